@@ -304,7 +304,7 @@ void TFicheRechercheServeurParUDP::DessinerCellule(TypeColListeServeursUDP AColo
   TOrvikListe* g = ListeServeursUDP;
   const TypeAffichageServeurUDP* p = FRecherche ? FRecherche->Serveurs().AuRang(LLigne) : nullptr;
   if (p == nullptr) {
-    g->FillStdCell(ARect, AEtat);
+    g->Peintres().FillStdCell(ARect, AEtat);
     return;
   }
   const TypeAffichageServeurUDP& s = *p;

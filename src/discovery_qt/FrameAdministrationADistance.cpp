@@ -315,10 +315,10 @@ String TFrameAdministrationADistance::KVSkinListe1SurAccederInfoFantome(int32_t 
 
 void TFrameAdministrationADistance::DessinerAdresse(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) {
   const int32_t LLigne = ARow - KVSkinListe1->GetFixedRows() + 1;
-  KVSkinListe1->FillStdCell(ARect, AEtat);
+  KVSkinListe1->Peintres().FillStdCell(ARect, AEtat);
   if (FAdresses->BlocAuRang(LLigne) == nullptr) return;
   TRect R = ARect;
   R.Left += KVSkinListe1->Mesures().ZoomerAuDPI(2) - KVSkinListe1->Mesures().MargeTexte();
-  KVSkinListe1->DrawStdCell(R, TexteLigne(LLigne), AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear,
-                            taVerticalCenter);
+  KVSkinListe1->Peintres().DrawStdCell(R, TexteLigne(LLigne), AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone,
+                                       bsClear, taVerticalCenter);
 }

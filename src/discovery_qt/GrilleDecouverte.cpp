@@ -82,9 +82,9 @@ void TGrilleDecouverte::keyPressEvent(QKeyEvent* AEvenement) {
 
 void DessinerTexteCellule(TOrvikListe* AGrille, const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
                           TFontStyles AStyle, TColor ACouleur) {
-  AGrille->FillStdCell(ARect, AEtat);
+  AGrille->Peintres().FillStdCell(ARect, AEtat);
   TRect R = ARect;
   R.Left += AGrille->Mesures().ZoomerAuDPI(5) - AGrille->Mesures().MargeTexte();
   R.Top += AGrille->Mesures().ZoomerAuDPI(2);
-  AGrille->DrawStdCell(R, ATexte, AEtat, taLeftJustify, AStyle, ACouleur, bsClear);
+  AGrille->Peintres().DrawStdCell(R, ATexte, AEtat, taLeftJustify, AStyle, ACouleur, bsClear);
 }

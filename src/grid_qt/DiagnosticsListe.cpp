@@ -126,7 +126,7 @@ void TDiagnosticsListe::AllerPireCellule() {
   });
   for (int32_t r = 0; r < FGrille.FRowCount; ++r) {
     if (FGrille.GetRowHeights(r) <= 0) continue;
-    FGrille.PositionnerPointeurs(0, r, LPremier);
+    FGrille.Peintres().PositionnerPointeurs(0, r, LPremier);
     for (int32_t c = 0; c < FGrille.FColCount; ++c) {
       const TRect R(0, 0, std::min(FGrille.GetColWidths(c), 64), std::min(FGrille.GetRowHeights(r), 64));
       TypeInfosCell LInfos;
@@ -263,14 +263,14 @@ void TDiagnosticsListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t
 void TDiagnosticsListe::OuvrirSourceHtml(THtmlDebugButton* ABouton) {
   THtmlDocument* d = ABouton != nullptr ? ABouton->Document : nullptr;
   // A document that went since the paint (or was never followed) is left alone.
-  if (d == nullptr || !FGrille.FDocumentsSuivis.contains(d)) return;
+  if (d == nullptr || !FGrille.FPeintres.EstDocumentSuivi(d)) return;
   const std::shared_ptr<TOrvikListe*> LGrille = FGrille.FGrilleVivante;
   TRect LRect;
   InstanciateurMemoDebugger()->InstancierMemoDebugger()->ShowSource(
       d->GetHTMLString(), LRect, [LGrille, d](StringView ATexte) {
         TOrvikListe* g = *LGrille;
         // The editor's loop may have outlived the grid or the document.
-        if (g == nullptr || !g->FDocumentsSuivis.contains(d)) return;
+        if (g == nullptr || !g->Peintres().EstDocumentSuivi(d)) return;
         d->SetHTMLString(ATexte);
         g->Invalidate();
       });

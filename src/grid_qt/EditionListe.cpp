@@ -81,7 +81,7 @@ void TEditionListe::AppliquerEdition(TAbstractInfoColonne* AColonne, int32_t ACo
     }
   });
   FGrille.FSouris.EffacerPointAppui();
-  FGrille.FDocumentsHtml.clear();
+  FGrille.FPeintres.OublierDocumentsHtml();
   AColonne->AppliquerProcedureEdition(ACol, ARow, AToucheFinale, AContinuerEdition);
 }
 

@@ -144,7 +144,7 @@ std::vector<String> TOrvikListe::ExporterTexte(char16_t ASeparateur, TObjetContr
   for (int32_t r = 0; r < FRowCount; ++r) {
     const int32_t h = GetRowHeights(r);
     if (h <= 0) continue;
-    PositionnerPointeurs(0, r, LPremier);
+    FPeintres.PositionnerPointeurs(0, r, LPremier);
     const bool LDonnee = r >= FFixedRows;
     // A data row that is no total line: a cell whose description is a text alone gives that text
     // without being drawn; any other cell is drawn on the capture canvas. The painting spy, which
@@ -310,7 +310,7 @@ String TOrvikListe::HintCellule(int32_t ACol, int32_t ARow, int32_t& ALargeur) {
     if (!LPremier) FListe->SurRestaurerPointeurs();
     EndExportCSV();
   });
-  PositionnerPointeurs(ACol, ARow, LPremier);
+  FPeintres.PositionnerPointeurs(ACol, ARow, LPremier);
   BeginExportCSV(meHint);
   const TRect R = CellRect(ACol, ARow, false);
   DebuterCelluleExport(R);
@@ -359,7 +359,7 @@ int32_t TOrvikListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
     });
     BeginExportCSV(meCalcSize);
     for (int32_t r = 0; r < FRowCount; ++r) {
-      PositionnerPointeurs(ACol, r, LPremier);
+      FPeintres.PositionnerPointeurs(ACol, r, LPremier);
       const TRect R = CellRect(ACol, r, false);
       DebuterCelluleExport(R);
       TypeInfosCell LInfos;

@@ -167,7 +167,7 @@ void TAbstractInfoColonne::DessinerCelluleTitre(int32_t ACol, int32_t ARow, TRec
 void TAbstractInfoColonne::DessinerTitreColonne(const TRect& ARect) {
   if (RQTStringList == nullptr) return;
   if (GetImage() != nullptr)
-    RQTStringList->DrawTitleImage(ARect, GetImage(), GetTitrePicTxtPosition(), TitreLong, TitreCourt);
+    RQTStringList->Peintres().DrawTitleImage(ARect, GetImage(), GetTitrePicTxtPosition(), TitreLong, TitreCourt);
   else if (GetTessFont().Initialized())
     RQTStringList->DrawTitleGlyphe(ARect, GetTessFont(), GetTitrePicTxtPosition(), TitreLong, TitreCourt);
   else if (!TitreLong.empty() || !TitreCourt.empty())

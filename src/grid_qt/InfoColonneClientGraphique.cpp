@@ -123,40 +123,43 @@ constexpr int32_t CTailleImageDeploiement = 11;
 void TKVInfoColonneClientGraphique::AfficherCocheVerte(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher,
                                                        TAlignment AAlign, TVerticalAlignment AVAlign) {
   TOrvikListe& G = *GetGrille();
-  G.FillStdCell(ARect, AEtat);
+  G.Peintres().FillStdCell(ARect, AEtat);
   if (AAfficher)
-    G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheCoche, CouleurVerte(false), efsNormal, rNormal), AEtat,
-                       AAlign, AVAlign, clNone);
+    G.Peintres().DrawTessFontType(ARect,
+                                  TypeInfoChar::CreateBasic(CGlypheCoche, CouleurVerte(false), efsNormal, rNormal),
+                                  AEtat, AAlign, AVAlign, clNone);
 }
 
 void TKVInfoColonneClientGraphique::AfficherMobile(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher,
                                                    TAlignment AAlign, TVerticalAlignment AVAlign) {
   TOrvikListe& G = *GetGrille();
-  G.FillStdCell(ARect, AEtat);
+  G.Peintres().FillStdCell(ARect, AEtat);
   if (AAfficher)
-    G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheMobile, clNone, efsNormal, rNormal), AEtat, AAlign,
-                       AVAlign, clNone);
+    G.Peintres().DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheMobile, clNone, efsNormal, rNormal), AEtat,
+                                  AAlign, AVAlign, clNone);
 }
 
 void TKVInfoColonneClientGraphique::AfficherCocheGrise(const TRect& ARect, TListRQTDrawState AEtat, bool AAfficher,
                                                        TAlignment AAlign) {
   TOrvikListe& G = *GetGrille();
-  G.FillStdCell(ARect, AEtat);
+  G.Peintres().FillStdCell(ARect, AEtat);
   if (AAfficher)
-    G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheCoche, CouleurGrisee(false), efsNormal, rNormal), AEtat,
-                       AAlign, taVerticalCenter, clNone);
+    G.Peintres().DrawTessFontType(ARect,
+                                  TypeInfoChar::CreateBasic(CGlypheCoche, CouleurGrisee(false), efsNormal, rNormal),
+                                  AEtat, AAlign, taVerticalCenter, clNone);
 }
 
 void TKVInfoColonneClientGraphique::AfficherCroixRouge(const TRect& ARect, TListRQTDrawState AEtat) {
   TOrvikListe& G = *GetGrille();
-  G.FillStdCell(ARect, AEtat);
-  G.DrawTessFontType(ARect, TypeInfoChar::CreateBasic(CGlypheCroix, CouleurRougeErreur(false), efsNormal, rNormal),
-                     AEtat, taCenter, taVerticalCenter, clNone);
+  G.Peintres().FillStdCell(ARect, AEtat);
+  G.Peintres().DrawTessFontType(ARect,
+                                TypeInfoChar::CreateBasic(CGlypheCroix, CouleurRougeErreur(false), efsNormal, rNormal),
+                                AEtat, taCenter, taVerticalCenter, clNone);
 }
 
 void TKVInfoColonneClientGraphique::AfficherCouleur(const TRect& ARect, TColor ACouleur) {
   TOrvikListe& G = *GetGrille();
-  if (ACouleur == clNone || G.EstEnExport()) return;
+  if (ACouleur == clNone || G.Peintres().EstEnExport()) return;
   TRect R = ARect;
   const int32_t m = EchelleDPI(2);
   R.Inflate(-m, -m);
@@ -170,8 +173,8 @@ void TKVInfoColonneClientGraphique::AfficherCouleur(const TRect& ARect, TColor A
 void TKVInfoColonneClientGraphique::AfficherCouleurEncadree(const TRect& ARect, TListRQTDrawState AEtat,
                                                             TColor ACouleur) {
   TOrvikListe& G = *GetGrille();
-  G.FillStdCell(ARect, AEtat);
-  if (ACouleur == clNone || G.EstEnExport()) return;
+  G.Peintres().FillStdCell(ARect, AEtat);
+  if (ACouleur == clNone || G.Peintres().EstEnExport()) return;
   AfficherCouleur(ARect, ACouleur);
   TRect R = ARect;
   const int32_t m = EchelleDPI(2);
@@ -184,7 +187,7 @@ void TKVInfoColonneClientGraphique::AfficherCouleurEncadree(const TRect& ARect, 
 
 void TKVInfoColonneClientGraphique::DessinerCadreSelection(const TRect& ARect, TypeGenreCadreSelection AGenreCadre) {
   TOrvikListe& G = *GetGrille();
-  if (G.EstEnExport()) return;
+  if (G.Peintres().EstEnExport()) return;
   TRect R = ARect;
   if (AGenreCadre == gcs_ligne) {
     TDrawInfoListe D;
@@ -224,13 +227,13 @@ void TKVInfoColonneClientGraphique::CPAfficherImageDeploiement(TRect& ARect, TLi
   TRect LZone(ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + LIndentation + t + EchelleDPI(4)),
               ARect.Bottom);
   if (ASurFondCumul == tsfCumul)
-    G.DrawStdCumul(LZone, String(), AEtat, LCumul.GetLevel(), LCumul.GetLevelMax(), taLeftJustify, {});
+    G.Peintres().DrawStdCumul(LZone, String(), AEtat, LCumul.GetLevel(), LCumul.GetLevelMax(), taLeftJustify, {});
   else
-    G.FillStdCell(LZone, AEtat);
+    G.Peintres().FillStdCell(LZone, AEtat);
   // The glyph drawn in the state's text colour, sharp at any scale.
   const TRect P = RectAligne(t, t, TRect(LZone.Left + LIndentation, LZone.Top, LZone.Right, LZone.Bottom),
                              taLeftJustify, taVerticalCenter);
-  G.DrawTessFontType(
+  G.Peintres().DrawTessFontType(
       P, TypeInfoChar::CreateBasic(AEstDeploye ? CGlypheReduire : CGlypheDeployer, clNone, efsNormal, rNormal), AEtat,
       taCenter, taVerticalCenter, clNone);
   ARect.Left = LZone.Right;
@@ -245,15 +248,15 @@ void TKVInfoColonneClientGraphique::AfficherImageEtCumul(const TRect& ARect, TLi
     const int32_t w = AImage->GetWidth() + EchelleDPI(4);
     const TRect LImage(R.Left, R.Top, std::min(R.Right, R.Left + w), R.Bottom);
     if (ASurligneEntiere)
-      G.DrawStdCumul(LImage, String(), AEtat, ALevel, ALevelMax, taLeftJustify, {});
+      G.Peintres().DrawStdCumul(LImage, String(), AEtat, ALevel, ALevelMax, taLeftJustify, {});
     else
-      G.FillStdCell(LImage, AEtat);
-    if (!G.EstEnExport())
+      G.Peintres().FillStdCell(LImage, AEtat);
+    if (!G.Peintres().EstEnExport())
       G.GetCanvasDessin()->Draw(LImage.Left + EchelleDPI(2),
                                 LImage.Top + std::max(0, (LImage.Height() - AImage->GetHeight()) / 2), *AImage);
     R.Left = LImage.Right;
   }
-  G.DrawStdCumul(R, ATexte, AEtat, ALevel, ALevelMax, taLeftJustify, {TFontStyle::fsBold});
+  G.Peintres().DrawStdCumul(R, ATexte, AEtat, ALevel, ALevelMax, taLeftJustify, {TFontStyle::fsBold});
 }
 
 TColor TKVInfoColonneClientGraphique::CouleurRectangle(TypeRectangleCouleur ACouleur) {
@@ -287,9 +290,9 @@ void TKVInfoColonneClientGraphique::EcrireTexteDansRectangleDeCouleur(const TRec
                                                                       TypeRectangleCouleur ACouleurRectangle,
                                                                       bool AInerte) {
   TOrvikListe& G = *GetGrille();
-  G.FillStdCell(ARect, AEtat);
-  if (G.EstEnExport()) {
-    G.CaptureTexte(ARect, 0, ATexte, {}, clNone, clNone);
+  G.Peintres().FillStdCell(ARect, AEtat);
+  if (G.Peintres().EstEnExport()) {
+    G.Peintres().CaptureTexte(ARect, 0, ATexte, {}, clNone, clNone);
     return;
   }
   TCanvas& C = *G.GetCanvasDessin();

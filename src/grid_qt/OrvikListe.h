@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <span>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -48,6 +47,7 @@
 #include "grid_qt/MesuresListe.h"
 #include "grid_qt/MinuteriesListe.h"
 #include "grid_qt/ModeleSelectionListe.h"
+#include "grid_qt/PeintresListe.h"
 #include "grid_qt/PeintureListe.h"
 #include "grid_qt/PrimitivesListe.h"
 #include "grid_qt/ProprietaireListe.h"
@@ -64,7 +64,6 @@ class TDragControlOrvik;
 class QWheelEvent;
 class TBitmap;
 class TCanvasExportCSV;
-class THtmlDocument;
 class TMinuterieControle;
 enum class TModeExport : uint8_t;
 
@@ -74,14 +73,6 @@ using TKeyDownEvent = std::function<void(TObjetControle* Sender, uint16_t& Key, 
 inline constexpr TChaineRessource SIndiceGrilleHorsLimites{u"Indice de grille hors limites"};
 inline constexpr TChaineRessource SErreurCellule{u"Erreur"};
 inline constexpr TChaineRessource SErreurCelluleCourte{u"X"};
-
-// A painter's result: the text's and the picture's rectangles, and whether the
-// cell was too narrow for both side by side.
-struct TResultatPicTexte {
-  TRect Texte;
-  TRect Image;
-  bool Etroit = false;
-};
 
 // The paint stage event: stage 0 before everything, 1 after the picture is
 // cleared, 2 after the body; AContinuer false vetoes what follows.
@@ -286,11 +277,10 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   int32_t BornerLargeurColonne(int32_t AIndex, int32_t ALargeur);
   void AppliquerOrdreColonnes(const std::vector<int32_t>& ANumeros, const std::vector<bool>& AAffichees);
   void SetOrdreEditionCreation(int32_t ANumeroColonne, int32_t APosition);
-  // --- Title painters the columns call (PeintresListe.cpp)
+  // --- Title painters the columns call (PeintresListe.cpp; the others in grid_qt/PeintresListe.h)
   // A title cell: the long title, or the short one when the long one does not fit.
   virtual void DrawTitle(const TRect& ARect, const String& ALong, const String& ACourt);
-  virtual void DrawTitleImage(const TRect& ARect, TGraphic* AImage, TPicTextPosition APosition, const String& ALong,
-                              const String& ACourt);
+  // A title cell with a glyph beside its title.
   virtual void DrawTitleGlyphe(const TRect& ARect, const TypeInfoChar& AChar, TPicTextPosition APosition,
                                const String& ALong, const String& ACourt);
 
@@ -402,63 +392,8 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // lines (grid_qt/MesuresListe.h).
   TMesuresListe& Mesures() noexcept { return FMesures; }
 
-  // --- Painters (PeintresListe.cpp), public: other lists' columns draw with them
-  bool EstEnExport() const noexcept { return FCanvasExport != nullptr; }
-  bool EstModeHint() const;
-  bool EstModeCalcSize() const;
-  TRect CaptureTexte(const TRect& ARect, int32_t AMarge, const String& ATexte, TFontStyles AStyle, TColor ACouleur,
-                     TColor AFond);
-  void FillStdCell(const TRect& ARect, TListRQTDrawState AEtat);
-  TRect DrawTexteCellule(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, int32_t AMarge,
-                         TAlignment AHAlign, TVerticalAlignment AVAlign, TFontStyles AStyle, TypeOptionsTexte AOptions);
-  TRect DrawStdCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
-                    TAlignment AHAlign = taLeftJustify, TFontStyles AStyle = {}, TColor ACouleur = clNone,
-                    TBrushStyle ABrosse = bsSolid, TVerticalAlignment AVAlign = taAlignTop, int32_t AMarge = -1);
-  TRect DrawFixedCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                      TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse);
-  TRect DrawShadeCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                      TFontStyles AStyle, int32_t AMarge = -1);
-  void DrawDeactivatedCell(const TRect& ARect);
-  TRect DrawStdCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, int32_t ALevel,
-                     int32_t ALevelCount, TAlignment AHAlign, TFontStyles AStyle, TColor ACouleurTexte = clNone);
-  TRect DrawEditableCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                          int32_t ALevel, int32_t ALevelCount, TFontStyles AStyle);
-  TRect DrawTotalCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                      TypeTotalStyle AStyle, TFontStyles AFontStyle, TColor ACouleur);
-  TRect DrawTitleExt(const TRect& ARect, const String& ATexte, TColor ACadre, TAlignment AHAlign,
-                     TVerticalAlignment AVAlign);
-  void DrawStdCoche(const TRect& ARect, TypeCocheSelec AGenre, bool APetit);
-  void DrawStdCocheTitle(const TRect& ARect, TypeCocheSelec AGenre) { DrawStdCoche(ARect, AGenre, false); }
-  TRect DrawTessFontType(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat, TAlignment AHAlign,
-                         TVerticalAlignment AVAlign, TColor AFond);
-  TRect DrawShapeTessFont(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat, TypeCharShape AForme,
-                          const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre,
-                          TAlignment AHAlign, TVerticalAlignment AVAlign);
-  TRect DrawShapeText(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TypeCharShape AForme,
-                      const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre, TAlignment AHAlign,
-                      TVerticalAlignment AVAlign);
-  TResultatPicTexte DrawPicCell(const TRect& ARect, const TGraphic* AImage, TListRQTDrawState AEtat,
-                                TAlignment APicHAlign, TVerticalAlignment APicVAlign, const String& ATexte,
-                                TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse);
-  TResultatPicTexte DrawTessFontCell(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat,
-                                     TAlignment APicHAlign, TVerticalAlignment APicVAlign, const String& ATexte,
-                                     TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse);
-  TRect DrawStdHTML(const TRect& ARect, const String& AHtml, TListRQTDrawState AEtat, bool ATransparent);
-  TRect DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADocument, TListRQTDrawState AEtat, bool ATransparent);
-  void DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos, TListRQTDrawState AEtat, bool ATransparent);
-  void DrawCellError(const TRect& ARect, const String& AMessage);
-  void AjouterDrawHint(const String& ATexte, const TRect& ARect, bool APicto);
-  const std::vector<TypeDrawHint>& HintsDessin() const noexcept { return FHintsDessin; }
-  // While set, the painters' hints go to this list instead (the panel's pictures record theirs apart).
-  void SetCollecteHints(std::vector<TypeDrawHint>* AListe) noexcept { FCollecteHints = AListe; }
-  // The hint of a list under a point: the last picture's hint over it, else the last text's.
-  static String HintDansListe(const std::vector<TypeDrawHint>& AHints, TPoint P);
-  // The owner's row pointer set on the row: on the first call (APremier true) saved and set on the first
-  // row, then advanced; the caller restores it (SurRestaurerPointeurs) when APremier was cleared.
-  void PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier);
-  const std::vector<THtmlDocument*>& DocumentsHtml() const noexcept { return FDocumentsHtml; }
-  // The words the painters highlight (upper-cased, without diacritics).
-  const std::vector<String>& MotsRecherche() const noexcept { return FMotsRecherche; }
+  // --- Painters (grid_qt/PeintresListe.h), public: other lists' columns draw with them
+  TPeintresListe& Peintres() noexcept { return FPeintres; }
 
   // --- Painting (PeintureListe.cpp)
   void Paint() override;
@@ -601,15 +536,12 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   uint8_t FPhaseAlternance = 3;
   TRQTDrawState FBitAlternance = TRQTDrawState::gdAlternate2;
   int32_t FReentreePeinture = 0;
-  std::vector<String> FMotsRecherche;
-  std::vector<TypeDrawHint> FHintsDessin;
-  std::vector<TypeDrawHint>* FCollecteHints = nullptr;
-  std::vector<THtmlDocument*> FDocumentsHtml;
-  // The documents whose destruction the grid follows (once each), and the grid as those hooks see it
-  // (nil once the grid is gone: a document may outlive it).
-  std::unordered_set<THtmlDocument*> FDocumentsSuivis;
+  // The cell painters, with the hints and HTML documents of the last paint (PeintresListe.cpp).
+  friend class TPeintresListe;
+  TPeintresListe FPeintres{*this};
+  // The grid as the hooks on the documents it drew see it (nil once the grid is gone: a document may
+  // outlive it).
   std::shared_ptr<TOrvikListe*> FGrilleVivante = std::make_shared<TOrvikListe*>(this);
-  std::unique_ptr<THtmlDocument> FDocumentHtml;
   bool FErreurTracee = false;
   String FTexteRecherche;
   int32_t FEtatRecherche = 0, FPremiereLigneRecherche = 0, FDerniereLigneRecherche = 0;
@@ -673,20 +605,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // Diagnostics (DiagnosticsListe.cpp).
   friend class TDiagnosticsListe;
   TDiagnosticsListe FDiagnostics{*this};
-
-  void DessinerCadreRecherche(TCanvas& ACanvas);
-  void PreparerMotsRecherche();
-  TResultatPicTexte DrawPicTexte(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
-                                 TAlignment APicHAlign, TVerticalAlignment APicVAlign, TListRQTDrawState AEtat,
-                                 const String& ATexte, TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur,
-                                 TBrushStyle ABrosse);
-  void DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar, TPicTextPosition APosition,
-                    const String& ALong, const String& ACourt);
-  TRect DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TListRQTDrawState AEtat, bool ATransparent);
-  void PreparerDocHtml(THtmlDocument& ADocument);
-  TRect DessinerTexteSurligne(TCanvas& ACanvas, const TRect& ARect, const String& ATexte, uint32_t AFlags,
-                              TListRQTDrawState AEtat);
-  void DessinerImageCellule(const TRect& ARect, const TPictureInfo& AImage, TListRQTDrawState AEtat, bool ADroite);
 
   void RedimensionnerTailles(int32_t AColCount, int32_t ARowCount);
   // The panel's search after a size change (step 1 of ChangeSize).

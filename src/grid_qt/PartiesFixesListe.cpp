@@ -104,10 +104,10 @@ void TPartiesFixesListe::RendreLignesBas() {
   C.FillRect(TRect(0, 0, FImageBas->GetWidth(), FImageBas->GetHeight()));
   const TRect LTitreGrille = Grille().CellRect(std::max(0, T - 1), 0, false);
   const size_t LPremierHint = FHintsPanneau.size();
-  Grille().SetCollecteHints(&FHintsPanneau);
+  Grille().Peintres().SetCollecteHints(&FHintsPanneau);
   const auto LFin = SurSortie([this] {
     Grille().SetCanvasPersonnalise(nullptr);
-    Grille().SetCollecteHints(nullptr);
+    Grille().Peintres().SetCollecteHints(nullptr);
   });
   int32_t y = 0;
   for (int32_t i = 0; i < static_cast<int32_t>(FLignesBas.size()); ++i) {
@@ -299,11 +299,11 @@ void TPartiesFixesListe::RendreColonnesDroite() {
     LLignes.push_back(r);
   }
   const size_t LPremierHint = FHintsPanneau.size();
-  G.SetCollecteHints(&FHintsPanneau);
+  G.Peintres().SetCollecteHints(&FHintsPanneau);
   bool LPremier = true;
   const auto LFin = SurSortie([&] {
     G.SetCanvasPersonnalise(nullptr);
-    G.SetCollecteHints(nullptr);
+    G.Peintres().SetCollecteHints(nullptr);
     if (!LPremier) FPanneau.Proprietaire().SurRestaurerPointeurs();
   });
   int32_t x = 0;
@@ -340,7 +340,7 @@ void TPartiesFixesListe::RendreColonnesDroite() {
       if (r < F && !(LCreation && r == F - 1)) {
         Cellule(r, L.Top, b, {TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable}, true);
       } else if (r >= F) {
-        G.PositionnerPointeurs(0, r, LPremier);
+        G.Peintres().PositionnerPointeurs(0, r, LPremier);
         TListRQTDrawState e;
         if (G.EstLigneSelectionnee(static_cast<uint32_t>(r - F + 1))) e = {TRQTDrawState::gdSelected};
         Cellule(r, L.Top, b, e, false);
@@ -545,7 +545,7 @@ void TPartiesFixesListe::Bulle(TPoint APosition, String& ABulle) {
     if (const String h = p->GetHintEn(L.X, L.Y); !h.empty()) ABulle = Grille().EnvelopperHint(h, TCtrlColors(), {});
   }
   // What the painters recorded while drawing the fixed parts.
-  if (ABulle.empty()) ABulle = TOrvikListe::HintDansListe(FHintsPanneau, APosition);
+  if (ABulle.empty()) ABulle = TPeintresListe::HintDansListe(FHintsPanneau, APosition);
   if (ABulle.empty()) {
     TListCoord c;
     if (TAbstractInfoColonne* d = CelluleBasSousPoint(APosition, c); d != nullptr)

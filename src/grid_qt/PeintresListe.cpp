@@ -1,7 +1,11 @@
-// The cell painters of the grid: what one cell looks like. Each draws on the
-// grid's drawing canvas (a capture's, a substituted one, else the picture) and,
-// while a capture runs, hands its texts and pictures to the capture canvas
-// instead of drawing. Every named painter reports itself to the painting spy.
+// The grid's cell painters (grid_qt/PeintresListe.h): what one cell looks
+// like. Each draws on the grid's drawing canvas (a capture's, a substituted
+// one, else the picture) and, while a capture runs, hands its texts and
+// pictures to the capture canvas instead of drawing. Every named painter
+// reports itself to the painting spy. The grid's own title painters, which a
+// subclass may replace, are here too.
+#include "grid_qt/PeintresListe.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -15,6 +19,7 @@
 #include "drawing/PontQt.h"
 #include "drawing/PrimitivesLissees.h"
 #include "grid_qt/CanevasExport.h"
+#include "grid_qt/CurseurTri.h"
 #include "grid_qt/OrvikListe.h"
 #include "html/HtmlDocument.h"
 
@@ -97,12 +102,17 @@ const char16_t* NomCoche(TypeCocheSelec AGenre, bool APetit) {
 // ---------------------------------------------------------------------------
 // Capture
 
-bool TOrvikListe::EstModeHint() const { return FCapture && FCapture->Mode() == meHint; }
-bool TOrvikListe::EstModeCalcSize() const { return FCapture && FCapture->Mode() == meCalcSize; }
+TPeintresListe::TPeintresListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
 
-TRect TOrvikListe::CaptureTexte(const TRect& ARect, int32_t AMarge, const String& ATexte, TFontStyles AStyle,
-                                TColor ACouleur, TColor AFond) {
-  TCanvasExportCSV& C = *FCapture;
+TPeintresListe::~TPeintresListe() = default;
+
+bool TPeintresListe::EstEnExport() const noexcept { return FGrille.FCanvasExport != nullptr; }
+bool TPeintresListe::EstModeHint() const { return FGrille.FCapture && FGrille.FCapture->Mode() == meHint; }
+bool TPeintresListe::EstModeCalcSize() const { return FGrille.FCapture && FGrille.FCapture->Mode() == meCalcSize; }
+
+TRect TPeintresListe::CaptureTexte(const TRect& ARect, int32_t AMarge, const String& ATexte, TFontStyles AStyle,
+                                   TColor ACouleur, TColor AFond) {
+  TCanvasExportCSV& C = *FGrille.FCapture;
   C.Font().SetStyle(AStyle);
   C.Font().SetColor(ACouleur);
   C.Brush().SetColor(AFond);
@@ -111,17 +121,34 @@ TRect TOrvikListe::CaptureTexte(const TRect& ARect, int32_t AMarge, const String
   return ARect;
 }
 
-void TOrvikListe::AjouterDrawHint(const String& ATexte, const TRect& ARect, bool APicto) {
+void TPeintresListe::AjouterDrawHint(const String& ATexte, const TRect& ARect, bool APicto) {
   if (EstEnExport() || ATexte.empty()) return;
   (FCollecteHints != nullptr ? *FCollecteHints : FHintsDessin)
       .push_back(TypeDrawHint::CreateHint(ATexte, ARect, APicto));
 }
 
+String TPeintresListe::HintDansListe(const std::vector<TypeDrawHint>& AHints, TPoint P) {
+  String LTexte;
+  for (auto it = AHints.rbegin(); it != AHints.rend(); ++it) {
+    if (!it->FRect.Contains(P)) continue;
+    if (it->FPicto) return it->FTexte;
+    if (LTexte.empty()) LTexte = it->FTexte;
+  }
+  return LTexte;
+}
+
+void TPeintresListe::OublierHintsDans(const TRect& AZone) {
+  std::erase_if(FHintsDessin, [&](const TypeDrawHint& h) {
+    return h.FRect.Right > AZone.Left && h.FRect.Left < AZone.Right && h.FRect.Bottom > AZone.Top &&
+           h.FRect.Top < AZone.Bottom;
+  });
+}
+
 // ---------------------------------------------------------------------------
 // Text core
 
-TRect TOrvikListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const String& ATexte, uint32_t AFlags,
-                                         TListRQTDrawState AEtat) {
+TRect TPeintresListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const String& ATexte, uint32_t AFlags,
+                                            TListRQTDrawState AEtat) {
   std::vector<size_t> LOrigines;
   const String LNormal = Normaliser(ATexte, LOrigines);
   // Matched units of the text, each word searched again after the end of each match.
@@ -142,7 +169,8 @@ TRect TOrvikListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const Strin
     x = R.Right - LLargeur;
   else if ((AFlags & DT_CENTER) != 0)
     x = R.Left + (R.Width() - LLargeur) / 2;
-  const TColor LFond = C.Brush().GetStyle() == bsClear ? FTeintes.CouleurFondEtat(AEtat) : C.Brush().GetColor();
+  const TColor LFond =
+      C.Brush().GetStyle() == bsClear ? FGrille.Teintes().CouleurFondEtat(AEtat) : C.Brush().GetColor();
   const TColor LBrosse = C.Brush().GetColor();
   // Each box runs between the advances of the text before and after its character: widths of
   // single characters, rounded one by one, would drift away from the glyphs drawn as one run.
@@ -164,16 +192,16 @@ TRect TOrvikListe::DessinerTexteSurligne(TCanvas& C, const TRect& R, const Strin
   return TRect(x, R.Top, x + LLargeur, R.Top + LHauteur);
 }
 
-TRect TOrvikListe::DrawTexteCellule(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, int32_t AMarge,
-                                    TAlignment AHAlign, TVerticalAlignment AVAlign, TFontStyles AStyle,
-                                    TypeOptionsTexte AOptions) {
+TRect TPeintresListe::DrawTexteCellule(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
+                                       int32_t AMarge, TAlignment AHAlign, TVerticalAlignment AVAlign,
+                                       TFontStyles AStyle, TypeOptionsTexte AOptions) {
   if (ATexte.empty()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
-  TCanvas& C = *GetCanvasDessin();
+  TCanvas& C = *FGrille.GetCanvasDessin();
   if (EstEnExport())
     return CaptureTexte(ARect, std::max(AMarge, 0), ATexte, AStyle, C.Font().GetColor(), C.Brush().GetColor());
   C.Font().SetStyle(AStyle);
   const int32_t lh = C.TextHeight(u"0");
-  const int32_t m = FMesures.MargeTexte() / 2;
+  const int32_t m = FGrille.Mesures().MargeTexte() / 2;
   TRect R = ARect;
   if (TMesuresListe::TientDansHauteur(ARect, m, lh)) {
     R.Top += m;
@@ -201,7 +229,7 @@ TRect TOrvikListe::DrawTexteCellule(const TRect& ARect, const String& ATexte, TL
   else if (AVAlign == taVerticalCenter)
     R.Top = R.Top + (R.Height() - th) / 2;
   if (!LMulti) AOptions.Include(otMonoLigne);
-  if (!FMotsRecherche.empty() && FCanvasPersonnalise == nullptr) {
+  if (!FMotsRecherche.empty() && FGrille.FCanvasPersonnalise == nullptr) {
     if (LMulti && th != lh) {
       // Several lines: the HTML document highlights the words.
       const String LStyle = AHAlign == taRightJustify ? u"text-align: right;"_s
@@ -224,76 +252,78 @@ TRect TOrvikListe::DrawTexteCellule(const TRect& ARect, const String& ATexte, TL
 // ---------------------------------------------------------------------------
 // Standard family
 
-void TOrvikListe::FillStdCell(const TRect& ARect, TListRQTDrawState AEtat) {
-  TPeintre p(*this, u"FillStdCell");
-  Remplir(*GetCanvasDessin(), ARect, FTeintes.CouleurFondEtat(AEtat));
+void TPeintresListe::FillStdCell(const TRect& ARect, TListRQTDrawState AEtat) {
+  TPeintre p(FGrille, u"FillStdCell");
+  Remplir(*FGrille.GetCanvasDessin(), ARect, FGrille.Teintes().CouleurFondEtat(AEtat));
 }
 
-TRect TOrvikListe::DrawStdCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                               TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse, TVerticalAlignment AVAlign,
-                               int32_t AMarge) {
+TRect TPeintresListe::DrawStdCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
+                                  TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse, TVerticalAlignment AVAlign,
+                                  int32_t AMarge) {
   if (AEtat.Contient(TRQTDrawState::gdFixed))
     return DrawFixedCell(ARect, ATexte, AEtat, AHAlign, AStyle, ACouleur, ABrosse);
-  TPeintre p(*this, u"DrawStdCell");
-  const int32_t LMarge = AMarge == -1 ? FMesures.MargeTexte() : FMesures.ZoomerAuDPI(AMarge);
-  if (EstEnExport()) return CaptureTexte(ARect, LMarge, ATexte, AStyle, ACouleur, FTeintes.CouleurFondEtat(AEtat));
-  TCanvas& C = *GetCanvasDessin();
-  if (ABrosse != bsClear) Remplir(C, ARect, FTeintes.CouleurFondEtat(AEtat));
-  C.Font().SetColor(FTeintes.CouleurTexteEtat(AEtat, ACouleur));
+  TPeintre p(FGrille, u"DrawStdCell");
+  const int32_t LMarge = AMarge == -1 ? FGrille.Mesures().MargeTexte() : FGrille.Mesures().ZoomerAuDPI(AMarge);
+  if (EstEnExport())
+    return CaptureTexte(ARect, LMarge, ATexte, AStyle, ACouleur, FGrille.Teintes().CouleurFondEtat(AEtat));
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  if (ABrosse != bsClear) Remplir(C, ARect, FGrille.Teintes().CouleurFondEtat(AEtat));
+  C.Font().SetColor(FGrille.Teintes().CouleurTexteEtat(AEtat, ACouleur));
   C.Brush().SetStyle(bsClear);
   const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, LMarge, AHAlign, AVAlign, AStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
 
-TRect TOrvikListe::DrawFixedCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                                 TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse) {
-  TPeintre p(*this, u"DrawFixedCell");
+TRect TPeintresListe::DrawFixedCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
+                                    TAlignment AHAlign, TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse) {
+  TPeintre p(FGrille, u"DrawFixedCell");
   const TListRQTDrawState LEtatFond = Avec(AEtat, TRQTDrawState::gdNotEditable);
   if (EstEnExport())
-    return CaptureTexte(ARect, FMesures.MargeTexte(), ATexte, AStyle, ACouleur,
-                        FTeintes.CouleurFondEtat(Sans(LEtatFond, TRQTDrawState::gdSelected)));
-  TCanvas& C = *GetCanvasDessin();
-  C.Font().SetColor(FTeintes.CouleurTexteEtat(AEtat, ACouleur));
-  const TColor LFond = FTeintes.CouleurFondEtat(LEtatFond);
+    return CaptureTexte(ARect, FGrille.Mesures().MargeTexte(), ATexte, AStyle, ACouleur,
+                        FGrille.Teintes().CouleurFondEtat(Sans(LEtatFond, TRQTDrawState::gdSelected)));
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  C.Font().SetColor(FGrille.Teintes().CouleurTexteEtat(AEtat, ACouleur));
+  const TColor LFond = FGrille.Teintes().CouleurFondEtat(LEtatFond);
   if (ABrosse != bsClear) Remplir(C, ARect, LFond);
   if (!AEtat.Contient(TRQTDrawState::gdNotEditable) && ABrosse != bsClear) {
     // The editable-field look: a light field between two bands of the cell's colour.
-    Remplir(C, ARect, Selectionne(AEtat) ? FCouleurSelection : CouleurFondSelonEtat(false));
+    Remplir(C, ARect, Selectionne(AEtat) ? FGrille.FCouleurSelection : CouleurFondSelonEtat(false));
     if (!Selectionne(AEtat)) {
-      Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FMesures.MargeTexte()), LFond);
-      Remplir(C, TRect(ARect.Left, ARect.Bottom - FMesures.MargeTexte(), ARect.Right, ARect.Bottom), LFond);
+      Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FGrille.Mesures().MargeTexte()), LFond);
+      Remplir(C, TRect(ARect.Left, ARect.Bottom - FGrille.Mesures().MargeTexte(), ARect.Right, ARect.Bottom), LFond);
     }
   }
   C.Brush().SetStyle(bsClear);
-  const TRect r =
-      DrawTexteCellule(ARect, ATexte, AEtat, FMesures.MargeTexte(), AHAlign, taAlignTop, AStyle, {otSansEllipse});
+  const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, FGrille.Mesures().MargeTexte(), AHAlign, taAlignTop, AStyle,
+                                   {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
 
-TRect TOrvikListe::DrawShadeCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                                 TFontStyles AStyle, int32_t AMarge) {
-  TPeintre p(*this, u"DrawShadeCell");
-  const int32_t LMarge = AMarge == -1 ? FMesures.MargeTexte() : FMesures.ZoomerAuDPI(AMarge);
+TRect TPeintresListe::DrawShadeCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
+                                    TAlignment AHAlign, TFontStyles AStyle, int32_t AMarge) {
+  TPeintre p(FGrille, u"DrawShadeCell");
+  const int32_t LMarge = AMarge == -1 ? FGrille.Mesures().MargeTexte() : FGrille.Mesures().ZoomerAuDPI(AMarge);
   if (EstEnExport())
-    return CaptureTexte(ARect, LMarge, ATexte, AStyle, FTeintes.Couleurs().TexteOmbre, FTeintes.Couleurs().FondOmbre);
-  TCanvas& C = *GetCanvasDessin();
-  Remplir(C, ARect, FTeintes.Couleurs().FondOmbre);
-  C.Font().SetColor(FTeintes.Couleurs().TexteOmbre);
+    return CaptureTexte(ARect, LMarge, ATexte, AStyle, FGrille.Teintes().Couleurs().TexteOmbre,
+                        FGrille.Teintes().Couleurs().FondOmbre);
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  Remplir(C, ARect, FGrille.Teintes().Couleurs().FondOmbre);
+  C.Font().SetColor(FGrille.Teintes().Couleurs().TexteOmbre);
   C.Brush().SetStyle(bsClear);
   const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, LMarge, AHAlign, taAlignTop, AStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
 
-void TOrvikListe::DrawDeactivatedCell(const TRect& ARect) {
-  TPeintre p(*this, u"DrawDeactivatedCell");
+void TPeintresListe::DrawDeactivatedCell(const TRect& ARect) {
+  TPeintre p(FGrille, u"DrawDeactivatedCell");
   if (EstEnExport()) return;
-  TCanvas& C = *GetCanvasDessin();
-  Remplir(C, ARect, FTeintes.Couleurs().FondDesactive);
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  Remplir(C, ARect, FGrille.Teintes().Couleurs().FondDesactive);
   const int32_t cx = ARect.Left + ARect.Width() / 2, cy = ARect.Top + ARect.Height() / 2;
-  C.Pen().SetColor(FLineColor);
+  C.Pen().SetColor(FGrille.FLineColor);
   C.Pen().SetWidth(1);
   C.MoveTo(cx - 4, cy);
   C.LineTo(cx + 4 + (ARect.Width() % 2 != 0 ? 1 : 0), cy);
@@ -302,61 +332,62 @@ void TOrvikListe::DrawDeactivatedCell(const TRect& ARect) {
 // ---------------------------------------------------------------------------
 // Total family
 
-TRect TOrvikListe::DrawStdCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, int32_t ALevel,
-                                int32_t ALevelCount, TAlignment AHAlign, TFontStyles AStyle, TColor ACouleurTexte) {
-  TPeintre p(*this, u"DrawStdCumul");
+TRect TPeintresListe::DrawStdCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, int32_t ALevel,
+                                   int32_t ALevelCount, TAlignment AHAlign, TFontStyles AStyle, TColor ACouleurTexte) {
+  TPeintre p(FGrille, u"DrawStdCumul");
   const TListRQTDrawState e = Sans(AEtat, TRQTDrawState::gdSelected);
   if (EstEnExport())
-    return CaptureTexte(ARect, 0, ATexte, AStyle, FTeintes.CouleurTexteCumul(e, ALevel, ALevelCount),
-                        FTeintes.CouleurFondCumul(e, ALevel, ALevelCount));
-  TCanvas& C = *GetCanvasDessin();
-  Remplir(C, ARect, FTeintes.CouleurFondCumul(AEtat, ALevel, ALevelCount));
+    return CaptureTexte(ARect, 0, ATexte, AStyle, FGrille.Teintes().CouleurTexteCumul(e, ALevel, ALevelCount),
+                        FGrille.Teintes().CouleurFondCumul(e, ALevel, ALevelCount));
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  Remplir(C, ARect, FGrille.Teintes().CouleurFondCumul(AEtat, ALevel, ALevelCount));
   if (ATexte.empty()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
   C.Font().SetColor(ACouleurTexte != clNone && ACouleurTexte != clBlack
                         ? ACouleurTexte
-                        : FTeintes.CouleurTexteCumul(AEtat, ALevel, ALevelCount));
+                        : FGrille.Teintes().CouleurTexteCumul(AEtat, ALevel, ALevelCount));
   C.Brush().SetStyle(bsClear);
-  const TRect r = DrawTexteCellule(ARect, ATexte, TListRQTDrawState(), FMesures.MargeTexte(), AHAlign, taAlignTop,
-                                   AStyle, {otMonoLigne, otSansEllipse});
+  const TRect r = DrawTexteCellule(ARect, ATexte, TListRQTDrawState(), FGrille.Mesures().MargeTexte(), AHAlign,
+                                   taAlignTop, AStyle, {otMonoLigne, otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
 
-TRect TOrvikListe::DrawEditableCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
-                                     TAlignment AHAlign, int32_t ALevel, int32_t ALevelCount, TFontStyles AStyle) {
-  TPeintre p(*this, u"DrawEditableCumul");
-  if (EstEnExport()) return CaptureTexte(ARect, FMesures.MargeTexte(), ATexte, AStyle, clBlack, clWhite);
-  TCanvas& C = *GetCanvasDessin();
-  const TColor LChamp = FTeintes.CouleurFondCumul(AEtat, ALevel, ALevelCount);
+TRect TPeintresListe::DrawEditableCumul(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
+                                        TAlignment AHAlign, int32_t ALevel, int32_t ALevelCount, TFontStyles AStyle) {
+  TPeintre p(FGrille, u"DrawEditableCumul");
+  if (EstEnExport()) return CaptureTexte(ARect, FGrille.Mesures().MargeTexte(), ATexte, AStyle, clBlack, clWhite);
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  const TColor LChamp = FGrille.Teintes().CouleurFondCumul(AEtat, ALevel, ALevelCount);
   if (Selectionne(AEtat)) {
-    Remplir(C, ARect, FCouleurSelection);
+    Remplir(C, ARect, FGrille.FCouleurSelection);
   } else {
     Remplir(C, ARect, CouleurFondSelonEtat(false));
-    Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FMesures.MargeTexte()), LChamp);
-    Remplir(C, TRect(ARect.Left, ARect.Bottom - FMesures.MargeTexte(), ARect.Right, ARect.Bottom), LChamp);
+    Remplir(C, TRect(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FGrille.Mesures().MargeTexte()), LChamp);
+    Remplir(C, TRect(ARect.Left, ARect.Bottom - FGrille.Mesures().MargeTexte(), ARect.Right, ARect.Bottom), LChamp);
   }
   if (ATexte.empty()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Top);
-  C.Font().SetColor(FTeintes.CouleurTexteEtat(AEtat, clBlack));
+  C.Font().SetColor(FGrille.Teintes().CouleurTexteEtat(AEtat, clBlack));
   C.Brush().SetStyle(bsClear);
-  const TRect r =
-      DrawTexteCellule(ARect, ATexte, AEtat, FMesures.MargeTexte(), AHAlign, taAlignTop, AStyle, {otSansEllipse});
+  const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, FGrille.Mesures().MargeTexte(), AHAlign, taAlignTop, AStyle,
+                                   {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
 
-TRect TOrvikListe::DrawTotalCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat, TAlignment AHAlign,
-                                 TypeTotalStyle AStyle, TFontStyles AFontStyle, TColor ACouleur) {
-  TPeintre p(*this, u"DrawTotalCell");
+TRect TPeintresListe::DrawTotalCell(const TRect& ARect, const String& ATexte, TListRQTDrawState AEtat,
+                                    TAlignment AHAlign, TypeTotalStyle AStyle, TFontStyles AFontStyle,
+                                    TColor ACouleur) {
+  TPeintre p(FGrille, u"DrawTotalCell");
   TColor LFond = 0, LTexte = 0;
-  FTeintes.CouleursTotal(AEtat, AStyle, LFond, LTexte);
+  FGrille.Teintes().CouleursTotal(AEtat, AStyle, LFond, LTexte);
   if (ACouleur != clNone) LTexte = ACouleur;
-  if (EstEnExport()) return CaptureTexte(ARect, FMesures.MargeTexte(), ATexte, AFontStyle, LTexte, LFond);
-  TCanvas& C = *GetCanvasDessin();
+  if (EstEnExport()) return CaptureTexte(ARect, FGrille.Mesures().MargeTexte(), ATexte, AFontStyle, LTexte, LFond);
+  TCanvas& C = *FGrille.GetCanvasDessin();
   Remplir(C, ARect, LFond);
   C.Font().SetColor(LTexte);
   C.Brush().SetStyle(bsClear);
-  const TRect r =
-      DrawTexteCellule(ARect, ATexte, AEtat, FMesures.MargeTexte(), AHAlign, taAlignTop, AFontStyle, {otSansEllipse});
+  const TRect r = DrawTexteCellule(ARect, ATexte, AEtat, FGrille.Mesures().MargeTexte(), AHAlign, taAlignTop,
+                                   AFontStyle, {otSansEllipse});
   C.Brush().SetStyle(bsSolid);
   return r;
 }
@@ -364,24 +395,25 @@ TRect TOrvikListe::DrawTotalCell(const TRect& ARect, const String& ATexte, TList
 // ---------------------------------------------------------------------------
 // Titles
 
-TRect TOrvikListe::DrawTitleExt(const TRect& ARect, const String& ATexte, TColor ACadre, TAlignment AHAlign,
-                                TVerticalAlignment AVAlign) {
-  TPeintre p(*this, u"DrawTitleExt");
+TRect TPeintresListe::DrawTitleExt(const TRect& ARect, const String& ATexte, TColor ACadre, TAlignment AHAlign,
+                                   TVerticalAlignment AVAlign) {
+  TPeintre p(FGrille, u"DrawTitleExt");
   if (EstEnExport())
-    return CaptureTexte(ARect, 0, ATexte, {fsBold}, FTeintes.Couleurs().TexteTitre, FTeintes.Couleurs().FondTitre);
-  TCanvas& C = *GetCanvasDessin();
-  FZoom.AppliquerPoliceZoom();
+    return CaptureTexte(ARect, 0, ATexte, {fsBold}, FGrille.Teintes().Couleurs().TexteTitre,
+                        FGrille.Teintes().Couleurs().FondTitre);
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  FGrille.FZoom.AppliquerPoliceZoom();
   TRect R = ARect;
   if (ACadre != clNone) {
     C.Brush().SetColor(ACadre);
     C.FrameRect(R);
     R.Inflate(-1, -1);
-    Remplir(C, R, FFixedLineColor);
+    Remplir(C, R, FGrille.FFixedLineColor);
     R.Inflate(-1, -1);
   }
-  Remplir(C, R, FTeintes.Couleurs().FondTitre);
+  Remplir(C, R, FGrille.Teintes().Couleurs().FondTitre);
   if (ATexte.empty()) return TRect(R.Left, R.Top, R.Left, R.Top);
-  C.Font().SetColor(FTeintes.Couleurs().TexteTitre);
+  C.Font().SetColor(FGrille.Teintes().Couleurs().TexteTitre);
   C.Brush().SetStyle(bsClear);
   const TRect r = DrawTexteCellule(R, ATexte, TListRQTDrawState{TRQTDrawState::gdFixed}, -1, AHAlign, AVAlign, {fsBold},
                                    TypeOptionsTexte());
@@ -393,7 +425,7 @@ void TOrvikListe::DrawTitle(const TRect& ARect, const String& ALong, const Strin
   TPeintre p(*this, u"DrawTitle");
   String LTitre = ALong;
   if (!ACourt.empty() && ACourt != ALong) {
-    const bool LMesureLargeurs = EstModeCalcSize();
+    const bool LMesureLargeurs = FPeintres.EstModeCalcSize();
     if (LMesureLargeurs && !FOptions.Contient(goColSizing) && !ALong.empty()) {
       // Measuring a list whose columns the user does not size: the long title stays.
     } else if (LMesureLargeurs) {
@@ -407,21 +439,22 @@ void TOrvikListe::DrawTitle(const TRect& ARect, const String& ALong, const Strin
     }
   }
   if (LTitre.empty()) LTitre = ACourt;
-  DrawTitleExt(ARect, LTitre, clNone, taCenter, taVerticalCenter);
+  FPeintres.DrawTitleExt(ARect, LTitre, clNone, taCenter, taVerticalCenter);
 }
 
-void TOrvikListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
-                               TPicTextPosition APosition, const String& ALong, const String& ACourt) {
+void TPeintresListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
+                                  TPicTextPosition APosition, const String& ALong, const String& ACourt) {
   DrawTitleExt(ARect, String(), clNone, taLeftJustify, taVerticalCenter);
-  const int32_t g = FMesures.EcartImages();
+  const int32_t g = FGrille.Mesures().EcartImages();
   String LTexte = ALong.empty() ? ACourt : ALong;
   if (EstEnExport()) {
-    if (AImage != nullptr) FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
+    if (AImage != nullptr) FGrille.FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
     if (!LTexte.empty())
-      CaptureTexte(ARect, 0, LTexte, {fsBold}, FTeintes.Couleurs().TexteTitre, FTeintes.Couleurs().FondTitre);
+      CaptureTexte(ARect, 0, LTexte, {fsBold}, FGrille.Teintes().Couleurs().TexteTitre,
+                   FGrille.Teintes().Couleurs().FondTitre);
     return;
   }
-  TCanvas& C = *GetCanvasDessin();
+  TCanvas& C = *FGrille.GetCanvasDessin();
   C.Font().SetStyle({fsBold});
   const int32_t lh = C.TextHeight(u"0");
   TSize LImage = AImage != nullptr ? AImage->TailleAffichee() : TSize{lh, lh};
@@ -441,7 +474,7 @@ void TOrvikListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const
     } else if (AChar != nullptr) {
       TypeInfoChar c = *AChar;
       if (c.SuperposClr == fcNone) c.SuperposClr = fcBaseColor;
-      if (c.FontColor == clNone) c.FontColor = FTeintes.Couleurs().TexteTitre;
+      if (c.FontColor == clNone) c.FontColor = FGrille.Teintes().Couleurs().TexteTitre;
       DessinerInfoCharAvecOptions(C, P, c, taCenter, taVerticalCenter, clNone);
     }
   };
@@ -456,11 +489,11 @@ void TOrvikListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const
   switch (APosition) {
     case ptpLeftPicCenterTxt:
       Image(ARect.Left + g);
-      DrawTitle(TRect(ARect.Left + g + LImage.cx, ARect.Top, ARect.Right, ARect.Bottom), LTexte, ACourt);
+      FGrille.DrawTitle(TRect(ARect.Left + g + LImage.cx, ARect.Top, ARect.Right, ARect.Bottom), LTexte, ACourt);
       break;
     case ptpRightPicCenterTxt:
       Image(ARect.Right - g - LImage.cx);
-      DrawTitle(TRect(ARect.Left, ARect.Top, ARect.Right - g - LImage.cx, ARect.Bottom), LTexte, ACourt);
+      FGrille.DrawTitle(TRect(ARect.Left, ARect.Top, ARect.Right - g - LImage.cx, ARect.Bottom), LTexte, ACourt);
       break;
     case ptpCenterPicLeftTxt: {
       const int32_t x =
@@ -479,53 +512,54 @@ void TOrvikListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, const
   }
 }
 
-void TOrvikListe::DrawTitleImage(const TRect& ARect, TGraphic* AImage, TPicTextPosition APosition, const String& ALong,
-                                 const String& ACourt) {
-  TPeintre p(*this, u"DrawPicTitle");
+void TPeintresListe::DrawTitleImage(const TRect& ARect, TGraphic* AImage, TPicTextPosition APosition,
+                                    const String& ALong, const String& ACourt) {
+  TPeintre p(FGrille, u"DrawPicTitle");
   DrawPicTitre(ARect, AImage, nullptr, APosition, ALong, ACourt);
 }
 
 void TOrvikListe::DrawTitleGlyphe(const TRect& ARect, const TypeInfoChar& AChar, TPicTextPosition APosition,
                                   const String& ALong, const String& ACourt) {
   TPeintre p(*this, u"DrawTessFontTitle");
-  DrawPicTitre(ARect, nullptr, &AChar, APosition, ALong, ACourt);
+  FPeintres.DrawPicTitre(ARect, nullptr, &AChar, APosition, ALong, ACourt);
 }
 
 // ---------------------------------------------------------------------------
 // Check marks and pictures
 
-void TOrvikListe::DrawStdCoche(const TRect& ARect, TypeCocheSelec AGenre, bool APetit) {
-  TPeintre p(*this, u"DrawStdCoche");
-  TCanvas& C = *GetCanvasDessin();
-  if (FColonneCoche && ARect.Left < GetColWidths(0) && !EstEnExport()) Remplir(C, ARect, FCouleurFond);
+void TPeintresListe::DrawStdCoche(const TRect& ARect, TypeCocheSelec AGenre, bool APetit) {
+  TPeintre p(FGrille, u"DrawStdCoche");
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  if (FGrille.FColonneCoche && ARect.Left < FGrille.GetColWidths(0) && !EstEnExport())
+    Remplir(C, ARect, FGrille.FCouleurFond);
   const char16_t* LNom = NomCoche(AGenre, APetit);
   if (LNom == nullptr) return;
   const TGraphic* LImage = ImageDuCacheImages(LNom);
   if (LImage == nullptr) return;
-  const TRect LBande(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FDefaultRowHeight);
+  const TRect LBande(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FGrille.FDefaultRowHeight);
   const TSize t = LImage->TailleAffichee();
   const TRect P = RectAligne(t.cx, t.cy, LBande, taCenter, taVerticalCenter);
   if (EstEnExport())
-    FCapture->DessinerImage(P.Left, P.Top, LImage);
+    FGrille.FCapture->DessinerImage(P.Left, P.Top, LImage);
   else
     C.Draw(P.Left, P.Top, *LImage);
 }
 
-TRect TOrvikListe::DrawTessFontType(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat,
-                                    TAlignment AHAlign, TVerticalAlignment AVAlign, TColor AFond) {
-  TPeintre p(*this, u"DrawTessFontType");
+TRect TPeintresListe::DrawTessFontType(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat,
+                                       TAlignment AHAlign, TVerticalAlignment AVAlign, TColor AFond) {
+  TPeintre p(FGrille, u"DrawTessFontType");
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
   TypeInfoChar c = AChar;
   if (c.BkgColor == clNone) {
-    c.FontColor = FTeintes.CouleurTexteEtat(AEtat, c.FontColor);
+    c.FontColor = FGrille.Teintes().CouleurTexteEtat(AEtat, c.FontColor);
     if (Selectionne(AEtat)) c.SuperposClr = fcBaseColor;
   } else {
-    c.FontColor = FTeintes.CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), c.FontColor);
+    c.FontColor = FGrille.Teintes().CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), c.FontColor);
   }
-  const TColor LFond = AFond == clNone ? FTeintes.CouleurFondEtat(AEtat) : AFond;
-  const TRect q = FMesures.RectPicto(ARect, static_cast<int32_t>(c.GetRatio()));
+  const TColor LFond = AFond == clNone ? FGrille.Teintes().CouleurFondEtat(AEtat) : AFond;
+  const TRect q = FGrille.Mesures().RectPicto(ARect, static_cast<int32_t>(c.GetRatio()));
   const TRect P = RectAligne(q.Width(), q.Height(), ARect, AHAlign, AVAlign);
-  TCanvas& C = *GetCanvasDessin();
+  TCanvas& C = *FGrille.GetCanvasDessin();
   DessinerInfoCharAvecOptions(C, P, c, taCenter, taVerticalCenter, LFond);
   if (c.BkgColor != clNone && Selectionne(AEtat)) {
     TRect F = P;
@@ -537,35 +571,35 @@ TRect TOrvikListe::DrawTessFontType(const TRect& ARect, const TypeInfoChar& ACha
   return P;
 }
 
-TRect TOrvikListe::DrawShapeTessFont(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState,
-                                     TypeCharShape AForme, const TCtrlColors& ACouleurs, TypeSurface ASurface,
-                                     TypePerimetre APerimetre, TAlignment AHAlign, TVerticalAlignment AVAlign) {
-  TPeintre p(*this, u"DrawShapeTessFont");
+TRect TPeintresListe::DrawShapeTessFont(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState,
+                                        TypeCharShape AForme, const TCtrlColors& ACouleurs, TypeSurface ASurface,
+                                        TypePerimetre APerimetre, TAlignment AHAlign, TVerticalAlignment AVAlign) {
+  TPeintre p(FGrille, u"DrawShapeTessFont");
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
-  const int32_t h = FMesures.Zoomer(FDefaultRowHeight) - 2 * FMesures.ZoomerAuDPI(1);
+  const int32_t h = FGrille.Mesures().Zoomer(FGrille.FDefaultRowHeight) - 2 * FGrille.Mesures().ZoomerAuDPI(1);
   TRect P = RectAligne(h, h, ARect, AHAlign, AVAlign);
-  const int32_t d = FMesures.MargeTexte() - FMesures.ZoomerAuDPI(1);
+  const int32_t d = FGrille.Mesures().MargeTexte() - FGrille.Mesures().ZoomerAuDPI(1);
   if (AHAlign == taLeftJustify) P.Offset(d, 0);
   if (AHAlign == taRightJustify) P.Offset(-d, 0);
-  DessinerFormeTessFont(*GetCanvasDessin(), P, AChar, AForme, ACouleurs, ASurface, APerimetre, false, true);
+  DessinerFormeTessFont(*FGrille.GetCanvasDessin(), P, AChar, AForme, ACouleurs, ASurface, APerimetre, false, true);
   AjouterDrawHint(AChar.HintCommentaire, P, true);
   return P;
 }
 
-TRect TOrvikListe::DrawShapeText(const TRect& ARect, const String& ATexte, TListRQTDrawState, TypeCharShape AForme,
-                                 const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre,
-                                 TAlignment AHAlign, TVerticalAlignment AVAlign) {
-  TPeintre p(*this, u"DrawShapeText");
+TRect TPeintresListe::DrawShapeText(const TRect& ARect, const String& ATexte, TListRQTDrawState, TypeCharShape AForme,
+                                    const TCtrlColors& ACouleurs, TypeSurface ASurface, TypePerimetre APerimetre,
+                                    TAlignment AHAlign, TVerticalAlignment AVAlign) {
+  TPeintre p(FGrille, u"DrawShapeText");
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
-  TCanvas& C = *GetCanvasDessin();
-  const int32_t h = FMesures.Zoomer(FDefaultRowHeight) - 2 * FMesures.ZoomerAuDPI(1);
+  TCanvas& C = *FGrille.GetCanvasDessin();
+  const int32_t h = FGrille.Mesures().Zoomer(FGrille.FDefaultRowHeight) - 2 * FGrille.Mesures().ZoomerAuDPI(1);
   int32_t w = h;
   if ((AForme == csRect || AForme == csRoundRect) && ATexte.size() > 1)
     w = DessinerFormeAvecTexte(C, AForme, TRect(0, 0, ARect.Width(), h), ACouleurs, ATexte, ASurface, APerimetre, true,
                                true)
             .RectForme.Width();
   TRect P = RectAligne(w, h, ARect, AHAlign, AVAlign);
-  const int32_t d = FMesures.MargeTexte() - FMesures.ZoomerAuDPI(1);
+  const int32_t d = FGrille.Mesures().MargeTexte() - FGrille.Mesures().ZoomerAuDPI(1);
   if (AHAlign == taLeftJustify) P.Offset(d, 0);
   if (AHAlign == taRightJustify) P.Offset(-d, 0);
   if (P.Left < ARect.Left) P.Offset(ARect.Left - P.Left, 0);
@@ -573,10 +607,10 @@ TRect TOrvikListe::DrawShapeText(const TRect& ARect, const String& ATexte, TList
   return P;
 }
 
-TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
-                                            TAlignment APicHAlign, TVerticalAlignment APicVAlign,
-                                            TListRQTDrawState AEtat, const String& ATexte, TAlignment ATxtHAlign,
-                                            TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse) {
+TResultatPicTexte TPeintresListe::DrawPicTexte(const TRect& ARect, const TGraphic* AImage, const TypeInfoChar* AChar,
+                                               TAlignment APicHAlign, TVerticalAlignment APicVAlign,
+                                               TListRQTDrawState AEtat, const String& ATexte, TAlignment ATxtHAlign,
+                                               TFontStyles AStyle, TColor ACouleur, TBrushStyle ABrosse) {
   TResultatPicTexte r;
   if (AImage == nullptr && AChar == nullptr) {
     r.Texte = DrawStdCell(ARect, ATexte, AEtat, ATxtHAlign, AStyle, ACouleur, ABrosse, taAlignTop, -1);
@@ -585,16 +619,17 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
   if (EstEnExport()) {
     const bool LTexteApres = APicHAlign == taLeftJustify || (APicHAlign == taCenter && ATxtHAlign == taRightJustify);
     auto Texte = [&] {
-      if (!ATexte.empty()) r.Texte = CaptureTexte(ARect, 0, ATexte, AStyle, ACouleur, FTeintes.CouleurFondEtat(AEtat));
+      if (!ATexte.empty())
+        r.Texte = CaptureTexte(ARect, 0, ATexte, AStyle, ACouleur, FGrille.Teintes().CouleurFondEtat(AEtat));
     };
     if (!LTexteApres) Texte();
-    if (AImage != nullptr) FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
+    if (AImage != nullptr) FGrille.FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
     if (AChar != nullptr && !EstModeCalcSize() && !AChar->HintCommentaire.empty())
-      FCapture->CapturerTexte(ARect.Left, ARect.Top, AChar->HintCommentaire);
+      FGrille.FCapture->CapturerTexte(ARect.Left, ARect.Top, AChar->HintCommentaire);
     if (LTexteApres) Texte();
     return r;
   }
-  TCanvas& C = *GetCanvasDessin();
+  TCanvas& C = *FGrille.GetCanvasDessin();
   if (ABrosse != bsClear) FillStdCell(ARect, AEtat);
   C.Font().SetStyle(AStyle);
   const int32_t tw = ATexte.empty() ? 0 : C.TextWidth(ATexte);
@@ -605,7 +640,7 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
     const TSize t = AImage->TailleAffichee();
     f = t.cy > LHauteur && t.cy > 0 ? t.cx * LHauteur / t.cy : t.cx;
   } else {
-    f = std::min(2 * FMesures.MargeImage() + lh, LHauteur - 2);
+    f = std::min(2 * FGrille.Mesures().MargeImage() + lh, LHauteur - 2);
   }
   TRect P(ARect.Left, ARect.Top + 1, ARect.Right, ARect.Bottom - 1);
   auto Image = [&](const TRect& Q, TAlignment AH) {
@@ -615,36 +650,36 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
       r.Image = DrawTessFontType(Q, *AChar, AEtat, AH, APicVAlign, clNone);
   };
   if (!ATexte.empty()) {
-    const int32_t o = 2 * FMesures.MargeTexte() + FMesures.MargeImage();
+    const int32_t o = 2 * FGrille.Mesures().MargeTexte() + FGrille.Mesures().MargeImage();
     const int32_t w = ARect.Width();
     r.Etroit = w < f + tw + o;
     if (r.Etroit) f = std::min(f, 2 * w / 3);
     TRect T = ARect;
     TAlignment LAlign = ATxtHAlign;
     if (APicHAlign == taLeftJustify) {
-      P.Left = ARect.Left + FMesures.MargeTexte();
+      P.Left = ARect.Left + FGrille.Mesures().MargeTexte();
       P.Right = P.Left + f;
-      T.Left = P.Right + FMesures.MargeImage();
-      T.Right = ARect.Right - FMesures.MargeTexte();
+      T.Left = P.Right + FGrille.Mesures().MargeImage();
+      T.Right = ARect.Right - FGrille.Mesures().MargeTexte();
     } else if (APicHAlign == taRightJustify) {
-      P.Right = ARect.Right - FMesures.MargeTexte();
+      P.Right = ARect.Right - FGrille.Mesures().MargeTexte();
       P.Left = P.Right - f;
-      T.Left = ARect.Left + FMesures.MargeTexte();
-      T.Right = P.Left - FMesures.MargeImage();
+      T.Left = ARect.Left + FGrille.Mesures().MargeTexte();
+      T.Right = P.Left - FGrille.Mesures().MargeImage();
     } else {
       const int32_t h = std::min(tw, w - f - o);
-      const int32_t s = ARect.Left + (w - h - f - FMesures.MargeImage()) / 2;
+      const int32_t s = ARect.Left + (w - h - f - FGrille.Mesures().MargeImage()) / 2;
       if (ATxtHAlign != taRightJustify) {
-        T.Left = ARect.Left + FMesures.MargeTexte();
+        T.Left = ARect.Left + FGrille.Mesures().MargeTexte();
         T.Right = s + h;
-        P.Left = s + h + FMesures.MargeImage();
+        P.Left = s + h + FGrille.Mesures().MargeImage();
         P.Right = P.Left + f;
         LAlign = taRightJustify;
       } else {
         P.Left = s;
         P.Right = s + f;
-        T.Left = s + f + FMesures.MargeImage();
-        T.Right = ARect.Right - FMesures.MargeTexte();
+        T.Left = s + f + FGrille.Mesures().MargeImage();
+        T.Right = ARect.Right - FGrille.Mesures().MargeTexte();
         LAlign = taLeftJustify;
       }
     }
@@ -653,27 +688,29 @@ TResultatPicTexte TOrvikListe::DrawPicTexte(const TRect& ARect, const TGraphic* 
     r.Texte = DrawStdCell(T, ATexte, AEtat, LAlign, AStyle, ACouleur, bsClear, APicVAlign, 0);
     Image(P, taLeftJustify);
   } else {
-    const int32_t d = std::max(std::min(FMesures.MargeTexte(), (ARect.Width() - std::min(f, ARect.Width())) / 2), 0);
+    const int32_t d =
+        std::max(std::min(FGrille.Mesures().MargeTexte(), (ARect.Width() - std::min(f, ARect.Width())) / 2), 0);
     Image(TRect(ARect.Left + d, ARect.Top + 1, ARect.Right - d, ARect.Bottom - 1), APicHAlign);
   }
   if (AChar != nullptr) AjouterDrawHint(AChar->HintCommentaire, r.Image, true);
   return r;
 }
 
-TResultatPicTexte TOrvikListe::DrawPicCell(const TRect& ARect, const TGraphic* AImage, TListRQTDrawState AEtat,
-                                           TAlignment APicHAlign, TVerticalAlignment APicVAlign, const String& ATexte,
-                                           TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur,
-                                           TBrushStyle ABrosse) {
-  TPeintre p(*this, u"DrawPicCell");
+TResultatPicTexte TPeintresListe::DrawPicCell(const TRect& ARect, const TGraphic* AImage, TListRQTDrawState AEtat,
+                                              TAlignment APicHAlign, TVerticalAlignment APicVAlign,
+                                              const String& ATexte, TAlignment ATxtHAlign, TFontStyles AStyle,
+                                              TColor ACouleur, TBrushStyle ABrosse) {
+  TPeintre p(FGrille, u"DrawPicCell");
   return DrawPicTexte(ARect, AImage, nullptr, APicHAlign, APicVAlign, AEtat, ATexte, ATxtHAlign, AStyle, ACouleur,
                       ABrosse);
 }
 
-TResultatPicTexte TOrvikListe::DrawTessFontCell(const TRect& ARect, const TypeInfoChar& AChar, TListRQTDrawState AEtat,
-                                                TAlignment APicHAlign, TVerticalAlignment APicVAlign,
-                                                const String& ATexte, TAlignment ATxtHAlign, TFontStyles AStyle,
-                                                TColor ACouleur, TBrushStyle ABrosse) {
-  TPeintre p(*this, u"DrawTessFontCell");
+TResultatPicTexte TPeintresListe::DrawTessFontCell(const TRect& ARect, const TypeInfoChar& AChar,
+                                                   TListRQTDrawState AEtat, TAlignment APicHAlign,
+                                                   TVerticalAlignment APicVAlign, const String& ATexte,
+                                                   TAlignment ATxtHAlign, TFontStyles AStyle, TColor ACouleur,
+                                                   TBrushStyle ABrosse) {
+  TPeintre p(FGrille, u"DrawTessFontCell");
   return DrawPicTexte(ARect, nullptr, &AChar, APicHAlign, APicVAlign, AEtat, ATexte, ATxtHAlign, AStyle, ACouleur,
                       ABrosse);
 }
@@ -681,28 +718,28 @@ TResultatPicTexte TOrvikListe::DrawTessFontCell(const TRect& ARect, const TypeIn
 // ---------------------------------------------------------------------------
 // HTML
 
-void TOrvikListe::PreparerDocHtml(THtmlDocument& ADocument) {
+void TPeintresListe::PreparerDocHtml(THtmlDocument& ADocument) {
   ADocument.SetDocMargin(0);
-  const TFont& f = GetCanvasDessin()->Font();
+  const TFont& f = FGrille.GetCanvasDessin()->Font();
   ADocument.SetDefaultFont(f.GetName(), f.GetSize(), f.GetStyle());
   ADocument.SetLineSpacing(lsTiny);
 }
 
-TRect TOrvikListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TListRQTDrawState AEtat,
-                               bool ATransparent) {
+TRect TPeintresListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TListRQTDrawState AEtat,
+                                  bool ATransparent) {
   if (&ADocument != FDocumentHtml.get()) PreparerDocHtml(ADocument);
-  TCanvas& C = *GetCanvasDessin();
+  TCanvas& C = *FGrille.GetCanvasDessin();
   if (EstEnExport()) {
     if (EstModeCalcSize()) {
       TypeDrawErrors e;
-      const TRect M =
-          ADocument.Draw(&FBitmap->Canvas(), TRect(ARect.Left, ARect.Top, ARect.Left + 65535, ARect.Top + 65535),
-                         TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, e);
-      AjouterZoneExport(TRect(ARect.Left, ARect.Top, ARect.Left + M.Width(), ARect.Top + M.Height()));
+      const TRect M = ADocument.Draw(&FGrille.FBitmap->Canvas(),
+                                     TRect(ARect.Left, ARect.Top, ARect.Left + 65535, ARect.Top + 65535),
+                                     TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, e);
+      FGrille.AjouterZoneExport(TRect(ARect.Left, ARect.Top, ARect.Left + M.Width(), ARect.Top + M.Height()));
     } else if (EstModeHint()) {
-      FCapture->AjouterHtml(ADocument.GetHTMLString());
+      FGrille.FCapture->AjouterHtml(ADocument.GetHTMLString());
     } else {
-      FCapture->CapturerTexte(ARect.Left, ARect.Top, HtmlVersTexte(ADocument.GetHTMLString()));
+      FGrille.FCapture->CapturerTexte(ARect.Left, ARect.Top, HtmlVersTexte(ADocument.GetHTMLString()));
     }
     return TRect();
   }
@@ -714,17 +751,17 @@ TRect TOrvikListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TLi
     PreparerDocHtml(ADocument);
   }
   // A selected cell shows its text in the highlight's text colour.
-  ADocument.SetColorFont(FTeintes.CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), clBlack));
-  ADocument.SetOverrideFontColor(Selectionne(AEtat) ? ColorToRGB(FTeintes.CouleurTexteEtat(AEtat, clBlack))
+  ADocument.SetColorFont(FGrille.Teintes().CouleurTexteEtat(Sans(AEtat, TRQTDrawState::gdSelected), clBlack));
+  ADocument.SetOverrideFontColor(Selectionne(AEtat) ? ColorToRGB(FGrille.Teintes().CouleurTexteEtat(AEtat, clBlack))
                                                     : TColor(0));
-  if (!ATransparent) Remplir(C, ARect, FTeintes.CouleurFondEtat(AEtat));
+  if (!ATransparent) Remplir(C, ARect, FGrille.Teintes().CouleurFondEtat(AEtat));
   const TFont& f = C.Font();
   ADocument.SetDefaultFont(f.GetName(), f.GetSize(), f.GetStyle());
   TRect R = ARect;
   const int32_t lh = C.TextHeight(u"0");
-  R.Left += FMesures.MargeTexte();
-  if (TMesuresListe::TientDansHauteur(ARect, FMesures.MargeTexte(), lh))
-    R.Top += FMesures.MargeTexte();
+  R.Left += FGrille.Mesures().MargeTexte();
+  if (TMesuresListe::TientDansHauteur(ARect, FGrille.Mesures().MargeTexte(), lh))
+    R.Top += FGrille.Mesures().MargeTexte();
   else
     R.Top += (ARect.Height() - lh) / 2;
   // The cell's background is ours (filled above, or the cell's own when transparent).
@@ -737,8 +774,8 @@ TRect TOrvikListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, TLi
   return r;
 }
 
-TRect TOrvikListe::DrawStdHTML(const TRect& ARect, const String& AHtml, TListRQTDrawState AEtat, bool ATransparent) {
-  TPeintre p(*this, u"DrawStdHTML");
+TRect TPeintresListe::DrawStdHTML(const TRect& ARect, const String& AHtml, TListRQTDrawState AEtat, bool ATransparent) {
+  TPeintre p(FGrille, u"DrawStdHTML");
   if (AHtml.empty()) {
     FillStdCell(ARect, AEtat);
     return ARect;
@@ -749,9 +786,9 @@ TRect TOrvikListe::DrawStdHTML(const TRect& ARect, const String& AHtml, TListRQT
   return DrawHtmlDoc(ARect, *FDocumentHtml, AEtat, ATransparent);
 }
 
-TRect TOrvikListe::DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADocument, TListRQTDrawState AEtat,
-                                    bool ATransparent) {
-  TPeintre p(*this, u"DrawStdHTMLCache");
+TRect TPeintresListe::DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADocument, TListRQTDrawState AEtat,
+                                       bool ATransparent) {
+  TPeintre p(FGrille, u"DrawStdHTMLCache");
   if (ADocument == nullptr || ADocument->GetHTMLString().empty()) {
     FillStdCell(ARect, AEtat);
     return ARect;
@@ -764,10 +801,10 @@ TRect TOrvikListe::DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADocument
     // harmless once the grid is gone.
     if (FDocumentsSuivis.insert(ADocument).second) {
       auto LSuivant = ADocument->OnDestroy;
-      ADocument->OnDestroy = [LGrille = FGrilleVivante, LSuivant](THtmlDocument* d) {
+      ADocument->OnDestroy = [LGrille = FGrille.FGrilleVivante, LSuivant](THtmlDocument* d) {
         if (TOrvikListe* g = *LGrille) {
-          std::erase(g->FDocumentsHtml, d);
-          g->FDocumentsSuivis.erase(d);
+          std::erase(g->FPeintres.FDocumentsHtml, d);
+          g->FPeintres.FDocumentsSuivis.erase(d);
         }
         if (LSuivant) LSuivant(d);
       };
@@ -779,8 +816,8 @@ TRect TOrvikListe::DrawStdHTMLCache(const TRect& ARect, THtmlDocument* ADocument
 // ---------------------------------------------------------------------------
 // The dispatcher
 
-void TOrvikListe::DessinerImageCellule(const TRect& ARect, const TPictureInfo& AImage, TListRQTDrawState AEtat,
-                                       bool ADroite) {
+void TPeintresListe::DessinerImageCellule(const TRect& ARect, const TPictureInfo& AImage, TListRQTDrawState AEtat,
+                                          bool ADroite) {
   const TAlignment a = ADroite ? taRightJustify : taLeftJustify;
   TRect r;
   switch (AImage.GetKind()) {
@@ -806,42 +843,42 @@ void TOrvikListe::DessinerImageCellule(const TRect& ARect, const TPictureInfo& A
   AjouterDrawHint(AImage.GetHint(), r, true);
 }
 
-void TOrvikListe::DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos, TListRQTDrawState AEtat,
-                                bool ATransparent) {
+void TPeintresListe::DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos, TListRQTDrawState AEtat,
+                                   bool ATransparent) {
   TFontStyles LStyle = AInfos.GetFontStyle();
   TBrushStyle LBrosse = bsSolid;
   if (ATransparent) {
     LStyle.Include(fsBold);
     LBrosse = bsClear;
   }
-  if (AInfos.Alterne) AEtat.Inclure(FBitAlternance);
+  if (AInfos.Alterne) AEtat.Inclure(FGrille.FBitAlternance);
   TRect C = ARect;
   const auto& g = AInfos.GetLeftPictures();
   const auto& d = AInfos.GetRightPictures();
   const auto& m = AInfos.GetCenterPictures();
   if (!g.empty() || !d.empty() || !m.empty()) {
-    const int32_t LCote = FMesures.RectPicto(ARect, 1).Width();
+    const int32_t LCote = FGrille.Mesures().RectPicto(ARect, 1).Width();
     if (!ATransparent) FillStdCell(C, AEtat);
     if (!g.empty()) {
-      C.Left += FMesures.MargeImage();
+      C.Left += FGrille.Mesures().MargeImage();
       for (const TPictureInfo& p : g) {
         DessinerImageCellule(TRect(C.Left, C.Top, C.Left + LCote, C.Bottom), p, AEtat, false);
-        C.Left += LCote + FMesures.MargeImage();
+        C.Left += LCote + FGrille.Mesures().MargeImage();
       }
     }
     if (!d.empty()) {
-      C.Right -= FMesures.MargeImage();
+      C.Right -= FGrille.Mesures().MargeImage();
       for (const TPictureInfo& p : d) {
         DessinerImageCellule(TRect(C.Right - LCote, C.Top, C.Right, C.Bottom), p, AEtat, true);
-        C.Right -= LCote + FMesures.MargeImage();
+        C.Right -= LCote + FGrille.Mesures().MargeImage();
       }
     }
     if (!m.empty()) {
       const auto n = static_cast<int32_t>(m.size());
-      C.Left += (C.Width() - n * LCote - (n - 1) * FMesures.MargeImage()) / 2;
+      C.Left += (C.Width() - n * LCote - (n - 1) * FGrille.Mesures().MargeImage()) / 2;
       for (const TPictureInfo& p : m) {
         DessinerImageCellule(TRect(C.Left, C.Top, C.Left + LCote, C.Bottom), p, AEtat, false);
-        C.Left += LCote + FMesures.MargeImage();
+        C.Left += LCote + FGrille.Mesures().MargeImage();
       }
       return;
     }
@@ -906,11 +943,11 @@ void TOrvikListe::DrawInfosCell(const TRect& ARect, const TypeInfosCell& AInfos,
 // ---------------------------------------------------------------------------
 // The error cell
 
-void TOrvikListe::DrawCellError(const TRect& ARect, const String&) {
+void TPeintresListe::DrawCellError(const TRect& ARect, const String&) {
   if (EstEnExport()) return;
-  TCanvas& C = *GetCanvasDessin();
+  TCanvas& C = *FGrille.GetCanvasDessin();
   const TColor LRouge = CouleurRougeErreur(false);
-  Remplir(C, ARect, FCouleurFond);
+  Remplir(C, ARect, FGrille.FCouleurFond);
   if (QPainter* P = C.Peintre()) {
     P->save();
     P->setClipRect(RectVersQRect(ARect));
@@ -925,5 +962,96 @@ void TOrvikListe::DrawCellError(const TRect& ARect, const String&) {
   C.Font().SetColor(LRouge);
   C.Brush().SetStyle(bsClear);
   DessinerTexteAligne(C, ARect, LTexte, taCenter, {otMonoLigne, otSansEllipse}, clNone);
+  C.Brush().SetStyle(bsSolid);
+}
+
+// ---------------------------------------------------------------------------
+// Around the cells
+
+void TPeintresListe::PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier) {
+  TOrvikListe& G = FGrille;
+  if (ARow < G.FFixedRows && G.FFixedRows > 0) return;
+  if (APremier) {
+    G.FListe->SurSauverPointeurs();
+    G.FListe->SurAccederAuPremier({ACol, ARow});
+    APremier = false;
+  } else {
+    G.FListe->SurAvancer({ACol, ARow});
+  }
+}
+
+void TPeintresListe::PreparerMotsRecherche() {
+  FMotsRecherche.clear();
+  if (!FGrille.FListe->BarreRechercheVisible()) return;
+  const String t = SupprimerDiacritiques(MajusculesLocale(FGrille.FListe->TexteBarreRecherche()));
+  size_t d = 0;
+  for (size_t i = 0; i <= t.size(); ++i) {
+    if (i < t.size() && t[i] != u' ') continue;
+    if (i > d) FMotsRecherche.emplace_back(t.substr(d, i - d));
+    d = i + 1;
+  }
+}
+
+void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
+  TOrvikListe& G = FGrille;
+  if (G.FTexteRecherche.empty() || G.FEtatRecherche == 0 || G.FListe->NombreTris() < 1) return;
+  TCurseurTri* t = G.FListe->CurseurTri(1);
+  if (t == nullptr) return;
+  const int32_t p = G.GetRangAffichage(t->GetNumeroColonne()) - 1;
+  if (p < 0) return;
+  TDrawInfoListe D;
+  G.CalcDrawInfo(D);
+  const TRect LColonne = G.CellRect(p, 0, false);
+  TRect F(LColonne.Left, 0, LColonne.Right, 0);
+  const bool LToutes = G.FPremiereLigneRecherche <= 1 && G.FDerniereLigneRecherche == G.FRowCount - 1;
+  F.Top = LToutes ? 0 : G.CellRect(G.GetLeftCol(), std::max(G.FPremiereLigneRecherche, G.GetTopRow())).Top;
+  F.Bottom = D.LastFullVisibleRow < G.FDerniereLigneRecherche
+                 ? D.VertGridBoundary
+                 : G.CellRect(G.GetLeftCol(), G.FDerniereLigneRecherche).Bottom;
+  const TColor LSelection = G.Teintes().CouleurFondSelection();
+  const TColor LContraste = CouleurTexteContrastee(LSelection);
+  C.Brush().SetStyle(bsClear);
+  C.Pen().SetColor(LSelection);
+  C.Pen().SetWidth(2);
+  C.Rectangle(F);
+  C.Pen().SetWidth(1);
+  C.Pen().SetColor(LContraste);
+  C.Rectangle(F.Left - 2, F.Top - 2, F.Right + 1, F.Bottom + 1);
+  C.Font().Assign(G.Font());
+  C.Font().SetSize(G.Font().GetSize() + 2);
+  C.Font().SetStyle({fsBold});
+  const int32_t h = C.TextHeight(G.FTexteRecherche);
+  if (G.FPremiereLigneRecherche < 2 || G.GetTopRow() < G.FPremiereLigneRecherche)
+    DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, std::max(0, F.Top - h / 2), h, dfBas, LContraste,
+                           LSelection);
+  if (D.LastFullVisibleRow >= G.FDerniereLigneRecherche && G.FDerniereLigneRecherche != G.FRowCount - 1)
+    DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, F.Bottom - h / 2, h, dfHaut, LContraste, LSelection);
+  int32_t LAncre = G.GetTopRow() + (D.LastFullVisibleRow - G.GetTopRow()) / 2;
+  if (G.FOptions.Contient(goCellSelect) && !G.FCellulesSelectionnees.empty()) {
+    LAncre = G.FCellulesSelectionnees.front().Y;
+  } else if (!G.FLignesSelectionnees.IsEmpty()) {
+    LAncre = G.FFixedRows + int32_t(G.FLignesSelectionnees[0]) - 1;
+  }
+  if (LAncre < G.GetTopRow() || LAncre > D.LastFullVisibleRow)
+    LAncre = G.GetTopRow() + (D.LastFullVisibleRow - G.GetTopRow()) / 2;
+  const TRect LLigne = G.CellRect(G.GetLeftCol(), LAncre);
+  int32_t y = LLigne.Top;
+  TColor LCouleur;
+  if (G.FRechercheExacte) {
+    y = LLigne.Top + LLigne.Height() / 2;
+    LCouleur = CouleurVerte(false);
+  } else {
+    LCouleur = CouleurRougeErreur(false);
+    C.Brush().SetStyle(bsSolid);
+    C.Brush().SetColor(LCouleur);
+    C.FillRect(TRect(F.Left, y - 1, F.Right, y + 2));
+    C.Brush().SetColor(LContraste);
+    C.FrameRect(TRect(F.Left, y - 1, F.Right, y + 2));
+  }
+  TGraphicsGdiPlus g(C);
+  C.Font().SetColor(CouleurTexteContrastee(LCouleur));
+  const bool LAGauche = F.Right + C.TextWidth(G.FTexteRecherche) + h > G.GetWidth() && F.Left > G.GetWidth() - F.Right;
+  DessinerEtiquette(g, C, TRect(LAGauche ? F.Left : F.Right, y, LAGauche ? F.Left : F.Right, y), G.GetWidth(),
+                    G.FTexteRecherche + u" ", LAGauche ? 1 : 0, LCouleur, LContraste);
   C.Brush().SetStyle(bsSolid);
 }

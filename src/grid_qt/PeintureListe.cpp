@@ -53,18 +53,6 @@ void TOrvikListe::Paint() {
   PresenterImage();
 }
 
-void TOrvikListe::PreparerMotsRecherche() {
-  FMotsRecherche.clear();
-  if (!FListe->BarreRechercheVisible()) return;
-  const String t = SupprimerDiacritiques(MajusculesLocale(FListe->TexteBarreRecherche()));
-  size_t d = 0;
-  for (size_t i = 0; i <= t.size(); ++i) {
-    if (i < t.size() && t[i] != u' ') continue;
-    if (i > d) FMotsRecherche.emplace_back(t.substr(d, i - d));
-    d = i + 1;
-  }
-}
-
 void TOrvikListe::InvaliderLigne(int32_t ARow) {
   if (FImageSale) return;  // the whole picture is painted again anyway
   const TRect B = FPeinture.BandeLigne(ARow);
@@ -81,17 +69,6 @@ void TOrvikListe::PeindreGrille() { FPeinture.PeindreImage(-1); }
 // ---------------------------------------------------------------------------
 // Cells
 
-void TOrvikListe::PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier) {
-  if (ARow < FFixedRows && FFixedRows > 0) return;
-  if (APremier) {
-    FListe->SurSauverPointeurs();
-    FListe->SurAccederAuPremier({ACol, ARow});
-    APremier = false;
-  } else {
-    FListe->SurAvancer({ACol, ARow});
-  }
-}
-
 void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, const TRect& ARect,
                            TListRQTDrawState AEtat, TypeInfosCell& AInfos) {
   if (TDiagnosticsListe::EspionPeintures()) FDiagnostics.DebuterCellule(ACol, ARow);
@@ -106,7 +83,7 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
         FZoom.AppliquerPoliceZoom();
         FPeinture.DrawColumnTitle(LColonne, ACol, ARow, ARect, AEtat);
         if (ACol == D.LastVisibleCol && FOptions.Contient(goColSizing) &&
-            FListe->SurAutoriserChangerTailleColonne(ACol, ACol >= FFixedCols) && !EstEnExport()) {
+            FListe->SurAutoriserChangerTailleColonne(ACol, ACol >= FFixedCols) && !FPeintres.EstEnExport()) {
           const int32_t x = std::min(D.HorzGridBoundary, ARect.Right) - 1;
           C.Pen().SetColor(FLineColor);
           C.Pen().SetWidth(1);
@@ -124,14 +101,14 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
     }
     FListe->SurDessinCellule(ACol, ARow, ARect, AEtat);
   } catch (const Exception& E) {
-    if (!EstGraveNePasIgnorer(E) && !EstEnExport()) {
+    if (!EstGraveNePasIgnorer(E) && !FPeintres.EstEnExport()) {
       C.Brush().SetStyle(bsSolid);
       C.Brush().SetColor(clRed);
       C.FillRect(ARect);
     }
     throw;
   }
-  if (TDiagnosticsListe::EspionPeintures() && !EstEnExport()) FDiagnostics.DessinerCompteEspion(ARect);
+  if (TDiagnosticsListe::EspionPeintures() && !FPeintres.EstEnExport()) FDiagnostics.DessinerCompteEspion(ARect);
 }
 
 // ---------------------------------------------------------------------------
@@ -157,71 +134,9 @@ void TOrvikListe::PresenterImage() {
     return;
   }
   LEcran.Draw(0, 0, *FBitmap);
-  DessinerCadreRecherche(LEcran);
+  FPeintres.DessinerCadreRecherche(LEcran);
   FEdition.DessinerCadreEdition(LEcran);
   FSurvol.DessinerSurcouches(LEcran);
-}
-
-void TOrvikListe::DessinerCadreRecherche(TCanvas& C) {
-  if (FTexteRecherche.empty() || FEtatRecherche == 0 || FListe->NombreTris() < 1) return;
-  TCurseurTri* t = FListe->CurseurTri(1);
-  if (t == nullptr) return;
-  const int32_t p = GetRangAffichage(t->GetNumeroColonne()) - 1;
-  if (p < 0) return;
-  TDrawInfoListe D;
-  CalcDrawInfo(D);
-  const TRect LColonne = CellRect(p, 0, false);
-  TRect F(LColonne.Left, 0, LColonne.Right, 0);
-  const bool LToutes = FPremiereLigneRecherche <= 1 && FDerniereLigneRecherche == FRowCount - 1;
-  F.Top = LToutes ? 0 : CellRect(GetLeftCol(), std::max(FPremiereLigneRecherche, GetTopRow())).Top;
-  F.Bottom = D.LastFullVisibleRow < FDerniereLigneRecherche ? D.VertGridBoundary
-                                                            : CellRect(GetLeftCol(), FDerniereLigneRecherche).Bottom;
-  const TColor LSelection = FTeintes.CouleurFondSelection();
-  const TColor LContraste = CouleurTexteContrastee(LSelection);
-  C.Brush().SetStyle(bsClear);
-  C.Pen().SetColor(LSelection);
-  C.Pen().SetWidth(2);
-  C.Rectangle(F);
-  C.Pen().SetWidth(1);
-  C.Pen().SetColor(LContraste);
-  C.Rectangle(F.Left - 2, F.Top - 2, F.Right + 1, F.Bottom + 1);
-  C.Font().Assign(Font());
-  C.Font().SetSize(Font().GetSize() + 2);
-  C.Font().SetStyle({fsBold});
-  const int32_t h = C.TextHeight(FTexteRecherche);
-  if (FPremiereLigneRecherche < 2 || GetTopRow() < FPremiereLigneRecherche)
-    DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, std::max(0, F.Top - h / 2), h, dfBas, LContraste,
-                           LSelection);
-  if (D.LastFullVisibleRow >= FDerniereLigneRecherche && FDerniereLigneRecherche != FRowCount - 1)
-    DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, F.Bottom - h / 2, h, dfHaut, LContraste, LSelection);
-  int32_t LAncre = GetTopRow() + (D.LastFullVisibleRow - GetTopRow()) / 2;
-  if (FOptions.Contient(goCellSelect) && !FCellulesSelectionnees.empty()) {
-    LAncre = FCellulesSelectionnees.front().Y;
-  } else if (!FLignesSelectionnees.IsEmpty()) {
-    LAncre = FFixedRows + int32_t(FLignesSelectionnees[0]) - 1;
-  }
-  if (LAncre < GetTopRow() || LAncre > D.LastFullVisibleRow)
-    LAncre = GetTopRow() + (D.LastFullVisibleRow - GetTopRow()) / 2;
-  const TRect LLigne = CellRect(GetLeftCol(), LAncre);
-  int32_t y = LLigne.Top;
-  TColor LCouleur;
-  if (FRechercheExacte) {
-    y = LLigne.Top + LLigne.Height() / 2;
-    LCouleur = CouleurVerte(false);
-  } else {
-    LCouleur = CouleurRougeErreur(false);
-    C.Brush().SetStyle(bsSolid);
-    C.Brush().SetColor(LCouleur);
-    C.FillRect(TRect(F.Left, y - 1, F.Right, y + 2));
-    C.Brush().SetColor(LContraste);
-    C.FrameRect(TRect(F.Left, y - 1, F.Right, y + 2));
-  }
-  TGraphicsGdiPlus g(C);
-  C.Font().SetColor(CouleurTexteContrastee(LCouleur));
-  const bool LAGauche = F.Right + C.TextWidth(FTexteRecherche) + h > GetWidth() && F.Left > GetWidth() - F.Right;
-  DessinerEtiquette(g, C, TRect(LAGauche ? F.Left : F.Right, y, LAGauche ? F.Left : F.Right, y), GetWidth(),
-                    FTexteRecherche + u" ", LAGauche ? 1 : 0, LCouleur, LContraste);
-  C.Brush().SetStyle(bsSolid);
 }
 
 // ---------------------------------------------------------------------------
@@ -295,21 +210,18 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
     FGrille.FReentreePeinture = 0;
   });
   FGrille.FCouleurSelection = FGrille.Teintes().CouleurFondSelection();
-  FGrille.PreparerMotsRecherche();
+  FGrille.FPeintres.PreparerMotsRecherche();
   FGrille.FCanvasPersonnalise = nullptr;
   if (LBande) {
     // The band's primitives and hints are those its cells draw again.
     for (const TRef<TDrawControl>& c : FGrille.FPrimitives.Controles())
       if (FGrille.FPrimitives.CibleControle(c.Get()) == 0 && LZone.Contains(c->GetPosition())) c->SetVisible(false);
-    std::erase_if(FGrille.FHintsDessin, [&](const TypeDrawHint& h) {
-      return h.FRect.Right > LZone.Left && h.FRect.Left < LZone.Right && h.FRect.Bottom > LZone.Top &&
-             h.FRect.Top < LZone.Bottom;
-    });
+    FGrille.FPeintres.OublierHintsDans(LZone);
   } else {
     FGrille.FPrimitives.MasquerControlesDessin();
     if (OptionsLibrairies().debug) FGrille.FPrimitives.SupprimerControlesDeClasse<THtmlDebugButton>();
-    FGrille.FDocumentsHtml.clear();
-    FGrille.FHintsDessin.clear();
+    FGrille.FPeintres.OublierDocumentsHtml();
+    FGrille.FPeintres.OublierHints();
   }
   // The first paint (the owner is complete) and a change of theme apply the colour set again.
   if (const int8_t LSombre = EstModeSombre() ? 1 : 0; FGrille.FSombreApplique != LSombre) {
@@ -480,7 +392,7 @@ void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t AR
   int32_t r = ARow;
   int32_t y = AStartY;
   while (y < AStopY && r < FGrille.FRowCount) {
-    FGrille.PositionnerPointeurs(ACol, r, LPremier);
+    FGrille.FPeintres.PositionnerPointeurs(ACol, r, LPremier);
     const int32_t h = FGrille.GetRowHeights(r);
     if (h <= 0) {
       ++r;
@@ -573,16 +485,16 @@ void TPeintureListe::DrawDataCell(TAbstractInfoColonne* AColonne, int32_t ACol, 
       LDecrite = AColonne->GetInfosCell(LNumero, AEtat, LInfos);
     }
     if (LDecrite) {
-      FGrille.DrawInfosCell(ARect, LInfos, AEtat, false);
+      FGrille.FPeintres.DrawInfosCell(ARect, LInfos, AEtat, false);
       if (AInfos != nullptr) *AInfos = std::move(LInfos);
     } else {
       TRect R = ARect;
       AColonne->DessinerCellule(ACol, ARow, R, AEtat);
     }
   } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E) || FGrille.EstEnExport()) throw;
+    if (EstGraveNePasIgnorer(E) || FGrille.FPeintres.EstEnExport()) throw;
     TracerErreurPeinture(E.Message());
-    FGrille.DrawCellError(ARect, E.Message());
+    FGrille.FPeintres.DrawCellError(ARect, E.Message());
   }
 }
 
@@ -592,9 +504,9 @@ void TPeintureListe::DrawColumnTitle(TAbstractInfoColonne* AColonne, int32_t ACo
     TRect R = ARect;
     AColonne->DessinerCelluleTitre(ACol, ARow, R, AEtat);
   } catch (const Exception& E) {
-    if (EstGraveNePasIgnorer(E) || FGrille.EstEnExport()) throw;
+    if (EstGraveNePasIgnorer(E) || FGrille.FPeintres.EstEnExport()) throw;
     TracerErreurPeinture(E.Message());
-    FGrille.DrawCellError(ARect, E.Message());
+    FGrille.FPeintres.DrawCellError(ARect, E.Message());
   }
 }
 
@@ -603,15 +515,16 @@ void TPeintureListe::DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACum
   const bool LAvecGenre = AInfos.GetDrawCell() != dwDefault;
   TCanvas& C = *FGrille.GetCanvasDessin();
   if (ACumul.OptionsCumul.Contient(ocEditable) && ACumul.AvecCouleurs) {
-    FGrille.DrawEditableCumul(ARect, LAvecGenre ? String() : ACumul.Texte, AEtat, AInfos.GetTxtHAlign(),
-                              ACumul.GetLevel(), FGrille.FNombreNiveaux, {fsBold});
+    FGrille.FPeintres.DrawEditableCumul(ARect, LAvecGenre ? String() : ACumul.Texte, AEtat, AInfos.GetTxtHAlign(),
+                                        ACumul.GetLevel(), FGrille.FNombreNiveaux, {fsBold});
   } else if (!LAvecGenre) {
-    if (FGrille.EstEnExport()) {
-      FGrille.CaptureTexte(ARect, 0, ACumul.Texte, C.Font().GetStyle(), C.Font().GetColor(), C.Brush().GetColor());
+    if (FGrille.FPeintres.EstEnExport()) {
+      FGrille.FPeintres.CaptureTexte(ARect, 0, ACumul.Texte, C.Font().GetStyle(), C.Font().GetColor(),
+                                     C.Brush().GetColor());
     } else {
       C.Brush().SetStyle(bsClear);
-      FGrille.DrawTexteCellule(ARect, ACumul.Texte, AEtat, 0, AInfos.GetTxtHAlign(), taAlignTop, C.Font().GetStyle(),
-                               {otMonoLigne});
+      FGrille.FPeintres.DrawTexteCellule(ARect, ACumul.Texte, AEtat, 0, AInfos.GetTxtHAlign(), taAlignTop,
+                                         C.Font().GetStyle(), {otMonoLigne});
       C.Brush().SetStyle(bsSolid);
     }
   } else {
@@ -619,7 +532,7 @@ void TPeintureListe::DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACum
     TFontStyles s = i.GetFontStyle();
     s.Include(fsBold);
     i.SetFontStyle(s);
-    FGrille.DrawInfosCell(ARect, i, AEtat, true);
+    FGrille.FPeintres.DrawInfosCell(ARect, i, AEtat, true);
   }
 }
 
@@ -629,7 +542,7 @@ TRect TPeintureListe::DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCu
   if (AInfos.DessinCumul == dcTitre) return TRect(ARect.Left + LIndent, ARect.Top, ARect.Left + LIndent, ARect.Bottom);
   const TRect LCouvert(ARect.Left, ARect.Top, ARect.Left + FGrille.Mesures().GetDecalageTexteCumul(AInfos),
                        ARect.Bottom);
-  if (FGrille.EstEnExport() || !FGrille.AvecFils(AInfos.NumeroArticle)) return LCouvert;
+  if (FGrille.FPeintres.EstEnExport() || !FGrille.AvecFils(AInfos.NumeroArticle)) return LCouvert;
   const bool LSel = AEtat.Contient(TRQTDrawState::gdSelected);
   const bool LDeploye = AInfos.GetEstDeploye();
   TColor LBord, LFond;
@@ -658,7 +571,7 @@ TRect TPeintureListe::DrawBoutonDeploiement(const TRect& ARect, const TypeInfoCu
 }
 
 void TPeintureListe::DrawBoutonCumul(TCanvas& C, const TRect& R, TListRQTDrawState AEtat, bool ASurligne) {
-  if (FGrille.EstEnExport()) return;
+  if (FGrille.FPeintres.EstEnExport()) return;
   const TFont LAncienne = [&] {
     TFont f;
     f.Assign(C.Font());
@@ -717,9 +630,9 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
                 ARect.Bottom);
   auto Remplir = [&](const TRect& R) {
     if (ACumul.AvecCouleurs)
-      FGrille.DrawStdCumul(R, String(), AEtat, LLevel, FGrille.FNombreNiveaux, taLeftJustify, {});
+      FGrille.FPeintres.DrawStdCumul(R, String(), AEtat, LLevel, FGrille.FNombreNiveaux, taLeftJustify, {});
     else
-      FGrille.FillStdCell(R, AEtat);
+      FGrille.FPeintres.FillStdCell(R, AEtat);
   };
   TRect R = ARect;
   switch (ACumul.DessinCumul) {
@@ -731,7 +644,7 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
           R.Left = std::max(R.Left, FGrille.Mesures().GetDecalageTexteCumul(ACumul));
         DrawDataCell(AColonne, ACol, ARow, R, AEtat);
       } else if (ACumul.DessinCumul != dcLigneCustom) {
-        if (FGrille.EstEnExport()) {
+        if (FGrille.FPeintres.EstEnExport()) {
           if (ACol == 0) DrawTotalText(TRect(0, L.Top, L.Right, L.Bottom), ACumul, AInfos, AEtat);
         } else if (ACol == D.LastVisibleCol) {
           // A whole-line total is drawn once, over the whole row, with its last visible column.
@@ -763,18 +676,18 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
       const bool LRepetition = AColonne->EstCelluleRepetition(LArticle, ACol, ACumul);
       if (LLevel == LMax) {
         if (LRepetition) {
-          FGrille.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
+          FGrille.FPeintres.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
           R.Left += FGrille.Mesures().TailleBoutonDeploiement(true) + FGrille.Mesures().MargeTexte();
           if (AInfos.GetDrawCell() != dwDefault)
             DrawTotalText(R, ACumul, AInfos, AEtat);
           else
-            FGrille.DrawShadeCell(R, ACumul.Texte, AEtat, taLeftJustify, {});
+            FGrille.FPeintres.DrawShadeCell(R, ACumul.Texte, AEtat, taLeftJustify, {});
         } else {
           DrawDataCell(AColonne, ACol, ARow, R, AEtat);
         }
       } else {
         if (LRepetition) {
-          FGrille.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
+          FGrille.FPeintres.DrawShadeCell(R, String(), AEtat, taLeftJustify, {});
           R.Left += FGrille.Mesures().TailleBoutonDeploiement(true) + FGrille.Mesures().MargeTexte();
         } else {
           Remplir(R);

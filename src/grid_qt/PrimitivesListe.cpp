@@ -251,7 +251,7 @@ TDrawControl* TPrimitivesListe::CreerZoneClic(const String& ANom, const String& 
 
 void TPrimitivesListe::CreerBoutonsDebugHtml() {
   // The list changes while the buttons are made (a document may go): walk a copy.
-  const std::vector<THtmlDocument*> LDocuments = FGrille.FDocumentsHtml;
+  const std::vector<THtmlDocument*> LDocuments = FGrille.FPeintres.DocumentsHtml();
   for (THtmlDocument* d : LDocuments) {
     auto* b = CreerPrimitive<THtmlDebugButton>(0, u"DebugHtml"_s, ChargerRessource(SHintDebugHtml));
     if (b == nullptr) return;

@@ -474,7 +474,7 @@ class TOrvikListe::TLectureColonneTri {
       FCellule.Affecter(TypeInfosCell(), false);
       return FCellule;
     }
-    G.PositionnerPointeurs(FCol, ARow, FPremier);
+    G.Peintres().PositionnerPointeurs(FCol, ARow, FPremier);
     FInfos.Vider();  // a blank record for the column, as the painting hands it
     if (!Decrite(ARow, FInfos)) Dessiner(ARow, FInfos);
     FCellule.Affecter(FInfos, AAvecTexte);

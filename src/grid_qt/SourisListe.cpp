@@ -438,7 +438,7 @@ void TOrvikListe::NotifierDragDrop(TDragControlOrvik* ADrag, TDropTargetInfo AKi
 bool TOrvikListe::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBulle& AParametres) {
   ABulle.clear();
   if (FDragObject) return false;
-  for (THtmlDocument* d : FDocumentsHtml) {
+  for (THtmlDocument* d : FPeintres.DocumentsHtml()) {
     THtmlContent* n = nullptr;
     if (!d->HitTest(APosition.X, APosition.Y, n)) continue;
     for (; n != nullptr && ABulle.empty(); n = n->GetParent()) ABulle = n->GetTitle();
@@ -448,16 +448,6 @@ bool TOrvikListe::DonnerBulle(TPoint APosition, String& ABulle, TypeParametresBu
   if (ABulle.empty()) ABulle = HintCelluleSous(APosition);
   AParametres.DelaiReaffichage = ABulle.empty() ? 0 : 400;
   return !ABulle.empty();
-}
-
-String TOrvikListe::HintDansListe(const std::vector<TypeDrawHint>& AHints, TPoint P) {
-  String LTexte;
-  for (auto it = AHints.rbegin(); it != AHints.rend(); ++it) {
-    if (!it->FRect.Contains(P)) continue;
-    if (it->FPicto) return it->FTexte;
-    if (LTexte.empty()) LTexte = it->FTexte;
-  }
-  return LTexte;
 }
 
 String TOrvikListe::HintCelluleSous(TPoint P) {
@@ -687,7 +677,7 @@ bool TSourisListe::PeutDeplacerColonne(int32_t AOrigine, int32_t ACible) {
 }
 
 bool TSourisListe::NotifierNoeudsHtml(int32_t X, int32_t Y, const TListCoord& C) {
-  for (THtmlDocument* d : FGrille.FDocumentsHtml) {
+  for (THtmlDocument* d : FGrille.FPeintres.DocumentsHtml()) {
     std::vector<THtmlBlock*> LBlocs;
     std::vector<THtmlInLine*> LInlines;
     d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
@@ -706,7 +696,7 @@ void TSourisListe::SurvolLiens(int32_t X, int32_t Y) {
     LMain = LInfos.GetDrawCell() == dwMail || LInfos.GetDrawCell() == dwLink;
   String LLien;
   bool LNoeud = false;
-  for (THtmlDocument* d : FGrille.FDocumentsHtml) {
+  for (THtmlDocument* d : FGrille.FPeintres.DocumentsHtml()) {
     std::vector<THtmlBlock*> LBlocs;
     std::vector<THtmlInLine*> LInlines;
     d->GetContentsAt(TPoint{X, Y}, LBlocs, LInlines);
@@ -745,7 +735,7 @@ void TSourisListe::AppliquerCurseurSizing(int32_t X, int32_t Y) {
   else if (LEtat == 2)
     FGrille.setCursor(Qt::SplitHCursor);
   else if (FGrille.FPeinture.GetHintCursor() != crDefault &&
-           !FGrille.HintDansListe(FGrille.FHintsDessin, TPoint{X, Y}).empty())
+           !TPeintresListe::HintDansListe(FGrille.FPeintres.HintsDessin(), TPoint{X, Y}).empty())
     AppliquerCurseur(&FGrille, FGrille.FPeinture.GetHintCursor());
   else
     AppliquerCurseur(&FGrille, FGrille.FPeinture.GetNormalCursor());
@@ -873,7 +863,9 @@ void TSourisListe::DefilerPendantDrag() {
   if (!(L == FGrille.FTopLeft)) FGrille.SetTopLeft(L.X, L.Y);
 }
 
-String TSourisListe::HintSousPoint(TPoint P) { return TOrvikListe::HintDansListe(FGrille.FHintsDessin, P); }
+String TSourisListe::HintSousPoint(TPoint P) {
+  return TPeintresListe::HintDansListe(FGrille.FPeintres.HintsDessin(), P);
+}
 
 TDrawControl* TSourisListe::ControleDessinEnXY(int32_t X, int32_t Y, uint8_t ACibles, bool AInclureDesactives) {
   for (const TRef<TDrawControl>& c : FGrille.FPrimitives.Controles()) {

@@ -275,15 +275,15 @@ TInfoColProxyAvecAuth::TInfoColProxyAvecAuth(TOrvikListe* AGrille, const String&
 void TInfoColProxyAvecAuth::DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) {
   TOrvikListe* g = GetGrille();
   if (g == nullptr) return;
-  g->FillStdCell(ARect, AEtat);
-  g->DrawStdCell(ARect, TitreLong, AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear);
+  g->Peintres().FillStdCell(ARect, AEtat);
+  g->Peintres().DrawStdCell(ARect, TitreLong, AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear);
 }
 
 void TInfoColProxyAvecAuth::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
   TOrvikListe* g = GetGrille();
   if (g == nullptr) return;
-  g->FillStdCell(ARect, AEtat);
-  g->DrawStdCell(ARect, GetProxyALaLigne(ARow), AEtat, taLeftJustify, {}, clNone, bsClear);
+  g->Peintres().FillStdCell(ARect, AEtat);
+  g->Peintres().DrawStdCell(ARect, GetProxyALaLigne(ARow), AEtat, taLeftJustify, {}, clNone, bsClear);
 }
 
 String TInfoColProxyAvecAuth::GetProxyALaLigne(int32_t ARow) const {

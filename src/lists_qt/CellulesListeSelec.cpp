@@ -129,7 +129,7 @@ void TInfoColonneListeSelec::DessinerCellule(int32_t ACol, int32_t ARow, TRect& 
   if (g == nullptr || FListeSelec->GetContenu() == nullptr) return;
   const int32_t L = FListeSelec->LigneGrilleVersLigne(ARow);
   if (L >= FListeSelec->GetNombreLignes()) {
-    g->FillStdCell(ARect, AEtat);
+    g->Peintres().FillStdCell(ARect, AEtat);
     return;
   }
   if (FColContenu == -1) {
@@ -155,7 +155,7 @@ void TInfoColonneListeSelec::DessinerCelluleCreation(int32_t, int32_t ARow, TRec
   if (g == nullptr || c == nullptr || FColContenu == -1) return;
   String t;
   c->GetTexteCellule(t, *FListeSelec, FColContenu, FListeSelec->LigneGrilleVersLigne(ARow));
-  g->DrawStdCell(ARect, t, AEtat);
+  g->Peintres().DrawStdCell(ARect, t, AEtat);
 }
 
 void TInfoColonneListeSelec::DessinerCelluleOverlay(int32_t, int32_t ARow, const TRect& ARect, TCanvas* ACanvasOverlay,
@@ -211,7 +211,7 @@ void TCellulesListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect)
     // Several title lines: only line -1 has the check, drawn from the top of the grid.
     const int32_t LDerniere = FListe.NombreLignesTitre() - 1;
     if (FListe.FGrille->GetFixedRows() > 0 && FListe.LigneVersLigneGrille(ALigne) != LDerniere) {
-      FListe.FGrille->FillStdCell(ARect, TListRQTDrawState{TRQTDrawState::gdFixed});
+      FListe.FGrille->Peintres().FillStdCell(ARect, TListRQTDrawState{TRQTDrawState::gdFixed});
       return;
     }
     R.Top = std::min(R.Top, FListe.FGrille->Geometrie().BoxRect(0, 0, 0, 0, false).Top);
@@ -221,12 +221,12 @@ void TCellulesListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect)
   TypeOptionsAffichageCellule o = TypeOptionsAffichageCellule::Create(FListe.FGrille, ALigne, false);
   if (!LTitre && !FListe.Colonnes().ColonnesDefinies().empty())
     c->GetOptionsCellule(FListe, FListe.Colonnes().ColonnesDefinies().front(), ALigne, o);
-  FListe.FGrille->DrawStdCoche(R, csPasDeCoche, false);
+  FListe.FGrille->Peintres().DrawStdCoche(R, csPasDeCoche, false);
   if (!c->AvecCoche(ALigne) || !c->AvantDessinCoche(FListe, ALigne, R, S, FListe.FGrille->GetCanvasDessin())) return;
   const bool LPetit = !LTitre && NiveauCumulCellule(o.FTypeCellule) == 0 && !c->EstLigneCumul(FListe, ALigne);
   const bool LActive =
       FListe.GetEnabled() && !FListe.AvecOption(olsLectureSeule) && (LTitre || c->CocheEditable(ALigne));
-  FListe.FGrille->DrawStdCoche(R, GenreCocheSelec(S, LActive), LPetit);
+  FListe.FGrille->Peintres().DrawStdCoche(R, GenreCocheSelec(S, LActive), LPetit);
 }
 
 // --- Merged cells
@@ -290,7 +290,7 @@ int32_t TCellulesListeSelec::LargeurCelluleFusion(const TypeOptionsAffichageCell
 // --- Buttons and click zones
 
 void TCellulesListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCellule>& ABoutons, TRect& ARect) {
-  if (FListe.FGrille->EstEnExport()) return;
+  if (FListe.FGrille->Peintres().EstEnExport()) return;
   const int32_t LMarge = FListe.FGrille->Mesures().ZoomerAuDPI(2);
   const int32_t LTaille = std::max(1, std::min(ARect.Height() - 2, FListe.FGrille->Mesures().ZoomerAuDPI(18)));
   for (const TypeBoutonCellule& b : ABoutons) {
@@ -318,7 +318,7 @@ void TCellulesListeSelec::DessinerBoutonsCellule(const std::vector<TypeBoutonCel
 }
 
 void TCellulesListeSelec::PlacerZoneClic(int32_t ACol, int32_t ARow, const String& AHint, const TRect& ARect) {
-  if (AHint.empty() || FListe.FGrille->EstEnExport()) return;
+  if (AHint.empty() || FListe.FGrille->Peintres().EstEnExport()) return;
   const String LNom = Format(u"%d %d", ACol, ARow);
   auto it = FZonesClic.find(LNom);
   if (it == FZonesClic.end()) {
@@ -363,18 +363,19 @@ int32_t TCellulesListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, 
   TypeInfoChar G;
   TypeOptionsAffichageImageCellule go = TypeOptionsAffichageImageCellule::Create();
   if (D || P != nullptr) {
-    if (!po.TextePourExportCSVUniquement || FListe.FGrille->EstEnExport()) LContenu->GetTexteCellule(T, FListe, C, L);
+    if (!po.TextePourExportCSVUniquement || FListe.FGrille->Peintres().EstEnExport())
+      LContenu->GetTexteCellule(T, FListe, C, L);
     if (o.FAfficherEnHtml && FListe.AvecOption(olsCellulesHtml)) LDocument = LContenu->GetDocumentHtml(FListe, C, L);
     LContenu->GetCaractereCellule(G, FListe, C, L, go);
   }
   if (!o.FBoutonsCellule.empty()) {
-    FListe.FGrille->FillStdCell(R, o.GetState());
+    FListe.FGrille->Peintres().FillStdCell(R, o.GetState());
     DessinerBoutonsCellule(o.FBoutonsCellule, R);
   }
   int32_t LMargeImage = 0;
   if (D || P != nullptr) {
     if (o.Indentation > 0 || o.MargeGauche > 0 || o.MargeDroite > 0) {
-      FListe.FGrille->FillStdCell(R, o.GetState());
+      FListe.FGrille->Peintres().FillStdCell(R, o.GetState());
       TypeInfoCumul LNiveau;
       LNiveau.CreateLevel(false, o.Indentation, std::max(o.Indentation, 1), dcLigne);
       R.Left += (o.Indentation > 0 ? FListe.FGrille->Mesures().GetDecalageTexteCumul(LNiveau) : 0) + o.MargeGauche;
@@ -382,7 +383,7 @@ int32_t TCellulesListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, 
     }
     if (P != nullptr && po.HAlign == taLeftJustify) {
       const int32_t LBande = FListe.FGrille->Mesures().ZoomerAuDPI(2);
-      FListe.FGrille->FillStdCell(TRect(R.Left, R.Top, R.Left + LBande, R.Bottom), o.GetState());
+      FListe.FGrille->Peintres().FillStdCell(TRect(R.Left, R.Top, R.Left + LBande, R.Bottom), o.GetState());
       R.Left += LBande;
     }
     if (P != nullptr) LMargeImage = P->GetWidth() + FListe.FGrille->Mesures().ZoomerAuDPI(8);
@@ -397,22 +398,22 @@ void TCellulesListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, T
                                          const TypeOptionsAffichageImageCellule& APo,
                                          const TypeOptionsAffichageImageCellule& AGo) {
   TOrvikListe* g = FListe.FGrille;
-  if (g->EstEnExport() && P != nullptr) {
-    g->DrawStdCell(R, T, TListRQTDrawState(), O.HAlign, {}, CouleurSelec(O.FontColor));
+  if (g->Peintres().EstEnExport() && P != nullptr) {
+    g->Peintres().DrawStdCell(R, T, TListRQTDrawState(), O.HAlign, {}, CouleurSelec(O.FontColor));
     return;
   }
   const bool LHtml = O.FAfficherEnHtml;
   const String LTexteHtml = T;
-  if (LHtml && !g->EstEnExport()) T = u" "_s;
+  if (LHtml && !g->Peintres().EstEnExport()) T = u" "_s;
   if (O.FEstSelectionne && O.FontColorMemeSurSelection) {
-    g->FillStdCell(R, O.GetState());
+    g->Peintres().FillStdCell(R, O.GetState());
     O.FEstSelectionne = false;
   }
   const TListRQTDrawState E = O.GetState();
   if (G.GetCodeChar() != 0) {
     TRect RG = R;
     RG.Inflate(-1, -1);
-    const TRect LGlyphe = g->DrawTessFontType(RG, G, E, AGo.HAlign, AGo.VAlign, clNone);
+    const TRect LGlyphe = g->Peintres().DrawTessFontType(RG, G, E, AGo.HAlign, AGo.VAlign, clNone);
     PlacerZoneClic(ACol, ARow, AGo.Hint, LGlyphe);
     if (AGo.HAlign == taCenter) return;
     if (AGo.HAlign == taLeftJustify)
@@ -421,30 +422,32 @@ void TCellulesListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, T
       R.Right = LGlyphe.Left;
   }
   if (O.FFixedCell) {
-    g->DrawFixedCell(R, T, E, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor), O.BrushStyle);
+    g->Peintres().DrawFixedCell(R, T, E, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor), O.BrushStyle);
   } else if (const int32_t LNiveau = NiveauCumulCellule(O.FTypeCellule); LNiveau > 0) {
     if (P != nullptr) {
-      const TResultatPicTexte r = g->DrawPicCell(R, P, E, APo.HAlign, APo.VAlign, T, O.HAlign, O.FontStyles,
-                                                 CouleurSelec(O.FontColor), O.BrushStyle);
+      const TResultatPicTexte r = g->Peintres().DrawPicCell(R, P, E, APo.HAlign, APo.VAlign, T, O.HAlign, O.FontStyles,
+                                                            CouleurSelec(O.FontColor), O.BrushStyle);
       PlacerZoneClic(ACol, ARow, APo.Hint, r.Image);
     } else if (O.EstEditable) {
-      g->DrawEditableCumul(R, T, E, O.HAlign, LNiveau, FListe.NombreNiveaux, O.FontStyles);
+      g->Peintres().DrawEditableCumul(R, T, E, O.HAlign, LNiveau, FListe.NombreNiveaux, O.FontStyles);
     } else {
-      g->DrawStdCumul(R, T, E, LNiveau, FListe.NombreNiveaux, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor));
+      g->Peintres().DrawStdCumul(R, T, E, LNiveau, FListe.NombreNiveaux, O.HAlign, O.FontStyles,
+                                 CouleurSelec(O.FontColor));
     }
   } else {
     switch (O.FTypeCellule) {
       case caa_Shade:
-        g->DrawShadeCell(R, T, E, O.HAlign, O.FontStyles);
+        g->Peintres().DrawShadeCell(R, T, E, O.HAlign, O.FontStyles);
         break;
       case caa_Total:
-        if (P == nullptr) g->DrawTotalCell(R, T, E, O.HAlign, O.FTotalStyle, O.FontStyles, CouleurSelec(O.FontColor));
+        if (P == nullptr)
+          g->Peintres().DrawTotalCell(R, T, E, O.HAlign, O.FTotalStyle, O.FontStyles, CouleurSelec(O.FontColor));
         break;
       case caa_Deactivated:
-        g->DrawDeactivatedCell(R);
+        g->Peintres().DrawDeactivatedCell(R);
         break;
       case caa_Couleur: {
-        g->FillStdCell(R, E);
+        g->Peintres().FillStdCell(R, E);
         const int32_t m = g->Mesures().ZoomerAuDPI(2);
         TCanvas& C = *g->GetCanvasDessin();
         C.Brush().SetColor(O.FCouleur);
@@ -456,12 +459,12 @@ void TCellulesListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, T
       default:
         if (P != nullptr) {
           const TResultatPicTexte r =
-              g->DrawPicCell(R, P, E, APo.HAlign, APo.VAlign, T, O.HAlign, O.FontStyles,
-                             CouleurSelec(APo.FontColor != 0 ? APo.FontColor : O.FontColor), O.BrushStyle);
+              g->Peintres().DrawPicCell(R, P, E, APo.HAlign, APo.VAlign, T, O.HAlign, O.FontStyles,
+                                        CouleurSelec(APo.FontColor != 0 ? APo.FontColor : O.FontColor), O.BrushStyle);
           PlacerZoneClic(ACol, ARow, APo.Hint, r.Image);
         } else {
-          g->DrawStdCell(R, T, E, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor), O.BrushStyle, O.VAlign,
-                         O.DecalageDroiteTexte);
+          g->Peintres().DrawStdCell(R, T, E, O.HAlign, O.FontStyles, CouleurSelec(O.FontColor), O.BrushStyle, O.VAlign,
+                                    O.DecalageDroiteTexte);
         }
         break;
     }
@@ -469,18 +472,18 @@ void TCellulesListeSelec::PeindreCellule(int32_t ACol, int32_t ARow, String T, T
   if (LHtml) {
     // Drawn last, over the background: from the document, else from the text.
     if (ADocument != nullptr) {
-      g->DrawStdHTMLCache(R, ADocument, E, O.FConserverFondCelluleHtml);
+      g->Peintres().DrawStdHTMLCache(R, ADocument, E, O.FConserverFondCelluleHtml);
       // The active HTML content (the cell whose HTML the user clicked) is framed while its cell is selected.
-      if (O.FEstSelectionne && FListe.FContenuHtmlActif == TListCoord{ACol, ARow} && !g->EstEnExport()) {
+      if (O.FEstSelectionne && FListe.FContenuHtmlActif == TListCoord{ACol, ARow} && !g->Peintres().EstEnExport()) {
         TCanvas& C = *g->GetCanvasDessin();
         C.Brush().SetColor(clHighlightText);
         C.Brush().SetStyle(bsSolid);
         C.FrameRect(R);
       }
-    } else if (g->EstEnExport())
-      g->DrawStdCell(R, LTexteHtml, E);
+    } else if (g->Peintres().EstEnExport())
+      g->Peintres().DrawStdCell(R, LTexteHtml, E);
     else
-      g->DrawStdHTML(R, LTexteHtml, E, O.FConserverFondCelluleHtml);
+      g->Peintres().DrawStdHTML(R, LTexteHtml, E, O.FConserverFondCelluleHtml);
   }
 }
 
@@ -514,21 +517,21 @@ void TCellulesListeSelec::DessinerTitre(int32_t AColContenu, int32_t ACol, int32
     }
   }
   if (!o.FBoutonsCellule.empty()) {
-    FListe.FGrille->DrawFixedCell(R, String(), TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
-                                  o.BrushStyle);
+    FListe.FGrille->Peintres().DrawFixedCell(R, String(), TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {},
+                                             clNone, o.BrushStyle);
     DessinerBoutonsCellule(o.FBoutonsCellule, R);
   }
   if (G.GetCodeChar() != 0) {
     FListe.FGrille->DrawTitleGlyphe(R, G, LPosition, LLong, LCourt);
   } else if (P != nullptr) {
-    FListe.FGrille->DrawTitleImage(R, P, LPosition, LLong, LCourt);
+    FListe.FGrille->Peintres().DrawTitleImage(R, P, LPosition, LLong, LCourt);
   } else if (o.FAfficherCoche) {
-    FListe.FGrille->DrawStdCocheTitle(R, o.FEtatCocheSelec);
+    FListe.FGrille->Peintres().DrawStdCocheTitle(R, o.FEtatCocheSelec);
   } else if (!LCourt.empty()) {
     FListe.FGrille->DrawTitle(R, LLong, LCourt);
   } else {
-    FListe.FGrille->DrawFixedCell(R, LLong, TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {}, clNone,
-                                  o.BrushStyle);
+    FListe.FGrille->Peintres().DrawFixedCell(R, LLong, TListRQTDrawState{TRQTDrawState::gdFixed}, taLeftJustify, {},
+                                             clNone, o.BrushStyle);
   }
   ARect = R;
   ApresDessinCelluleTitre(T, AColContenu, R);

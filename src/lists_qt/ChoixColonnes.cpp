@@ -44,7 +44,7 @@ void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARe
   const int32_t LLigne = ARow - G.GetFixedRows() + 1;
   const String LNom = FFiche->GetNomColonneLigne(FZone, LLigne);
   const TypeDescriptifColonne* d = FFiche->Modele().Descriptif(LNom);
-  G.FillStdCell(ARect, AEtat);
+  G.Peintres().FillStdCell(ARect, AEtat);
   if (d == nullptr) return;
   // A selected line keeps the selection's text colour (readable in both themes).
   const bool LSelection = AEtat.Contient(TRQTDrawState::gdSelected);
@@ -53,14 +53,14 @@ void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARe
   const int32_t L = FFiche->NiveauLigne(FZone, LLigne, LNom);
   if (Nom == u"1") {
     if (d->FixedRight) {
-      G.DrawStdCell(ARect, d->LibelleCourt, AEtat);
+      G.Peintres().DrawStdCell(ARect, d->LibelleCourt, AEtat);
       return;
     }
     const TColor c = LSelection
                          ? clNone
                          : (d->Cachee ? CouleurTexteSelonEtat(false) : (d->ToujoursVisible ? CCouleurRouge : clNone));
-    G.DrawStdCell(ARect, d->LibelleCourt, AEtat, taLeftJustify, L > 0 ? TFontStyles{fsBold} : TFontStyles{}, c,
-                  bsClear);
+    G.Peintres().DrawStdCell(ARect, d->LibelleCourt, AEtat, taLeftJustify, L > 0 ? TFontStyles{fsBold} : TFontStyles{},
+                             c, bsClear);
     return;
   }
   TRect R = ARect;
@@ -69,12 +69,12 @@ void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARe
   if (L >= 1 && L <= 10) {
     TRect LCarre = R;
     LCarre.Left = std::max(R.Left, R.Right - R.Height());
-    G.DrawStdCell(LCarre, L == 10 ? String(u"–") : Format(u"%d", L), AEtat, taCenter, TFontStyles{fsBold}, clNone,
-                  bsClear, taVerticalCenter, 0);
+    G.Peintres().DrawStdCell(LCarre, L == 10 ? String(u"–") : Format(u"%d", L), AEtat, taCenter, TFontStyles{fsBold},
+                             clNone, bsClear, taVerticalCenter, 0);
     R.Right = LCarre.Left;
   }
   if (d->FixedRight) {
-    G.DrawStdCell(R, d->LibelleLong, AEtat, taLeftJustify, {}, clNone, bsClear);
+    G.Peintres().DrawStdCell(R, d->LibelleLong, AEtat, taLeftJustify, {}, clNone, bsClear);
     return;
   }
   String LTexte = d->LibelleLong;
@@ -82,7 +82,7 @@ void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARe
     LTexte = CSigma + u" " + LTexte;
   else if (LTotaux)
     LTexte = u"   " + LTexte;
-  G.DrawStdCell(
+  G.Peintres().DrawStdCell(
       R, LTexte, AEtat, taLeftJustify, L > 0 ? TFontStyles{fsBold} : TFontStyles{},
       L > 0 || !d->Cumulable || LSelection ? LCouleur : (LCouleur == clNone ? CouleurTexteSelonEtat(false) : LCouleur),
       bsClear);

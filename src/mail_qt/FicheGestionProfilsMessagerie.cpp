@@ -288,17 +288,17 @@ int32_t TInfoColProfilMessagerie::IndiceDeLigne(int32_t ARow) const {
 void TInfoColProfilMessagerie::DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) {
   TOrvikListe* g = GetGrille();
   if (g == nullptr) return;
-  g->FillStdCell(ARect, AEtat);
-  g->DrawStdCell(ARect, TitreLong, AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear);
+  g->Peintres().FillStdCell(ARect, AEtat);
+  g->Peintres().DrawStdCell(ARect, TitreLong, AEtat, taLeftJustify, {TFontStyle::fsBold}, clNone, bsClear);
 }
 
 void TInfoColProfilMessagerie::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
   TOrvikListe* g = GetGrille();
   if (g == nullptr) return;
   const int32_t i = IndiceDeLigne(ARow);
-  g->FillStdCell(ARect, AEtat);
-  g->DrawStdCell(ARect, i >= 0 ? FFiche->Table().Ligne(static_cast<size_t>(i)).Profil.Nom : String(), AEtat,
-                 taLeftJustify, {}, clNone, bsClear);
+  g->Peintres().FillStdCell(ARect, AEtat);
+  g->Peintres().DrawStdCell(ARect, i >= 0 ? FFiche->Table().Ligne(static_cast<size_t>(i)).Profil.Nom : String(), AEtat,
+                            taLeftJustify, {}, clNone, bsClear);
 }
 
 // The name typed in place: empty on the creation row, the row's name on a row.

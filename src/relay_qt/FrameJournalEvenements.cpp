@@ -112,10 +112,10 @@ class TInfoColonneListeEvenements : public TInfoColonne {
     } else {
       c = TypeInfosCell::CreateStd(t, CColonnes[size_t(FColonne)].Alignement, String());
     }
-    GetGrille()->DrawInfosCell(ARect, c, AEtat, false);
+    GetGrille()->Peintres().DrawInfosCell(ARect, c, AEtat, false);
   }
   void DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, TListRQTDrawState AEtat) override {
-    GetGrille()->DrawFixedCell(ARect, TitreCourt, AEtat, taCenter, {TFontStyle::fsBold}, clNone, bsSolid);
+    GetGrille()->Peintres().DrawFixedCell(ARect, TitreCourt, AEtat, taCenter, {TFontStyle::fsBold}, clNone, bsSolid);
   }
 
  private:

@@ -580,7 +580,7 @@ String TFicheParametreSecuriteClientServeur::ListesSurAccederInfoFantome(TGrille
 void TFicheParametreSecuriteClientServeur::DessinerCellule(int32_t AListe, int32_t ACol, int32_t ARow,
                                                            const TRect& ARect, TListRQTDrawState AEtat) {
   TGrilleDecouverte* g = FListes[size_t(AListe)].Grille;
-  g->FillStdCell(ARect, AEtat);
+  g->Peintres().FillStdCell(ARect, AEtat);
   const String t = TexteCellule(AListe, ACol, ARow - g->GetFixedRows() + 1);
   if (t.empty()) return;
   TRect R = ARect;
@@ -590,26 +590,27 @@ void TFicheParametreSecuriteClientServeur::DessinerCellule(int32_t AListe, int32
   c->Font().SetStyle({TFontStyle::fsBold});
   // The end of a text wider than its cell stays visible.
   const bool LLarge = c->TextWidth(t) > R.Width() - g->Mesures().ZoomerAuDPI(4);
-  g->DrawStdCell(R, t, AEtat, LLarge ? taRightJustify : taLeftJustify, {TFontStyle::fsBold},
-                 CouleurGenre(FListes[size_t(AListe)].Genre), bsClear);
+  g->Peintres().DrawStdCell(R, t, AEtat, LLarge ? taRightJustify : taLeftJustify, {TFontStyle::fsBold},
+                            CouleurGenre(FListes[size_t(AListe)].Genre), bsClear);
 }
 
 void TFicheParametreSecuriteClientServeur::DessinerCelluleCreation(int32_t AListe, int32_t ACol, const TRect& ARect,
                                                                    TListRQTDrawState AEtat) {
   TGrilleDecouverte* g = FListes[size_t(AListe)].Grille;
-  g->FillStdCell(ARect, AEtat);
+  g->Peintres().FillStdCell(ARect, AEtat);
   TRect R = ARect;
   R.Left += g->Mesures().ZoomerAuDPI(2) - g->Mesures().MargeTexte();
   R.Top += g->Mesures().ZoomerAuDPI(2);
   const bool LEnCreation = FNumeroArticleEnEdition == 0 && !FEntreeEnEdition.IPDebut.EstVide() &&
                            FEntreeEnEdition.Genre == FListes[size_t(AListe)].Genre;
   if (LEnCreation) {
-    if (ACol == 0) g->DrawStdCell(R, FEntreeEnEdition.IPDebut.EnChaine(), AEtat, taLeftJustify, {}, clNone, bsClear);
+    if (ACol == 0)
+      g->Peintres().DrawStdCell(R, FEntreeEnEdition.IPDebut.EnChaine(), AEtat, taLeftJustify, {}, clNone, bsClear);
     return;
   }
   if (ACol == 0)
-    g->DrawStdCell(R, u"< " + ChargerRessource(SNouvelleAdresse) + u" >", AEtat, taLeftJustify, {TFontStyle::fsBold},
-                   clNone, bsClear);
+    g->Peintres().DrawStdCell(R, u"< " + ChargerRessource(SNouvelleAdresse) + u" >", AEtat, taLeftJustify,
+                              {TFontStyle::fsBold}, clNone, bsClear);
 }
 
 void TFicheParametreSecuriteClientServeur::CommencerEdition(int32_t AListe, int32_t ARow) {

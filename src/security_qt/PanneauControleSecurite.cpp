@@ -292,7 +292,7 @@ void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(TypeColListI
   const int32_t LLigne = ARow - g->GetFixedRows() + 1;
   const TypeIPPosteConnecte* p = FTable->Poste(FCritereTri, LLigne - 1);
   if (p == nullptr) {
-    g->FillStdCell(ARect, AEtat);
+    g->Peintres().FillStdCell(ARect, AEtat);
     return;
   }
   const std::vector<String> t = TextesLigne(LLigne);
@@ -313,16 +313,17 @@ void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(TypeColListI
         c->FillRect(ARect);
         TRect R = ARect;
         R.Top += g->Mesures().ZoomerAuDPI(2);
-        g->DrawStdCell(R, t[2], AEtat, taCenter, {TFontStyle::fsBold}, clWhite, bsClear);
+        g->Peintres().DrawStdCell(R, t[2], AEtat, taCenter, {TFontStyle::fsBold}, clWhite, bsClear);
       } else {
-        g->FillStdCell(ARect, AEtat);
+        g->Peintres().FillStdCell(ARect, AEtat);
       }
       break;
     case colPosteconnecteNbSusp: {
-      g->FillStdCell(ARect, AEtat);
+      g->Peintres().FillStdCell(ARect, AEtat);
       TRect R = ARect;
       R.Top += g->Mesures().ZoomerAuDPI(2);
-      g->DrawStdCell(R, t[3], AEtat, taCenter, {TFontStyle::fsBold}, p->NombreSuspension > 0 ? clRed : clNone, bsClear);
+      g->Peintres().DrawStdCell(R, t[3], AEtat, taCenter, {TFontStyle::fsBold},
+                                p->NombreSuspension > 0 ? clRed : clNone, bsClear);
       break;
     }
     case colPosteconnecteHeure:

@@ -51,7 +51,8 @@ int32_t TInfoColonneTreeList::DessinerImages(const TypeListe<int32_t>& AIndex, i
   for (int32_t i : AIndex) {
     if (i < 0 || i >= static_cast<int32_t>(L.ImagesTessFont.size())) continue;
     const TRect R(X, ALigne.Top + 1, X + H - 2, ALigne.Bottom - 1);
-    const TRect d = G.DrawTessFontType(R, L.ImagesTessFont[size_t(i)], AState, taLeftJustify, taVerticalCenter, clNone);
+    const TRect d =
+        G.Peintres().DrawTessFontType(R, L.ImagesTessFont[size_t(i)], AState, taLeftJustify, taVerticalCenter, clNone);
     X = std::max(d.Right, X) + LGap / 2;
   }
   if (!AIndex.IsEmpty()) X += LGap / 2;
@@ -60,8 +61,9 @@ int32_t TInfoColonneTreeList::DessinerImages(const TypeListe<int32_t>& AIndex, i
   for (int32_t i : AIndex) {
     if (i < 0 || i >= static_cast<int32_t>(L.ImagesIcones.size()) || L.ImagesIcones[size_t(i)] == nullptr) continue;
     const TRect R(X, ALigne.Top + 1, X + H - 2, ALigne.Bottom - 1);
-    const TResultatPicTexte d = G.DrawPicCell(R, L.ImagesIcones[size_t(i)], AState, taLeftJustify, taVerticalCenter,
-                                              String(), taLeftJustify, {}, clNone, bsClear);
+    const TResultatPicTexte d =
+        G.Peintres().DrawPicCell(R, L.ImagesIcones[size_t(i)], AState, taLeftJustify, taVerticalCenter, String(),
+                                 taLeftJustify, {}, clNone, bsClear);
     X = std::max(d.Image.Right, X) + LGap / 2;
   }
   return X;
@@ -82,7 +84,7 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const TRe
   if (n.CheckType != ncNone || n.AlignAsCheckType != ncNone) {
     TRect Q = RectAligne(h, h, TRect(R.Left, R.Top, R.Left + h, R.Bottom), taLeftJustify, taVerticalCenter);
     Q.Inflate(-LGap / 2, -LGap / 2);
-    if (n.CheckType != ncNone && !G.EstEnExport()) {
+    if (n.CheckType != ncNone && !G.Peintres().EstEnExport()) {
       TypeEtatGlyphe e;
       e.Coche = n.Checked;
       e.Actif = LActif;
@@ -110,13 +112,13 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const TRe
     TRect H = R;
     if (n.NombreLignes > 1) H.Top -= LGap;
     H.Left -= LGap;
-    const TRect d = G.DrawStdHTMLCache(H, n.HtmlDocument, AState, true);
+    const TRect d = G.Peintres().DrawStdHTMLCache(H, n.HtmlDocument, AState, true);
     R.Left = std::max(R.Left, d.Right) + LGap;
   } else {
     const TColor LCouleur = n.FontColor != 0 ? n.FontColor : CouleurTexteSelonEtat(LActif);
     C.Font().SetStyle(n.FontStyles);
-    const TRect d =
-        G.DrawStdCell(R, n.Caption, AState, taLeftJustify, n.FontStyles, LCouleur, bsClear, taVerticalCenter, 0);
+    const TRect d = G.Peintres().DrawStdCell(R, n.Caption, AState, taLeftJustify, n.FontStyles, LCouleur, bsClear,
+                                             taVerticalCenter, 0);
     R.Left = std::max(R.Left, std::min(R.Right, R.Left + C.TextWidth(n.Caption))) + LGap;
     (void)d;
   }
@@ -140,14 +142,14 @@ void TInfoColonneTreeList::DessinerCumulPersonnalise(uint32_t ANumero, const TRe
       }
       for (uint32_t f : x->NumerosFils) LPile.push_back(f);
     }
-    G.DrawStdCell(R, Format(u"(%d/%d)", LCoches, LTotal), AState, taLeftJustify, {fsBold, fsItalic},
-                  CouleurGrisee(LSelection), bsClear, taVerticalCenter, 0);
+    G.Peintres().DrawStdCell(R, Format(u"(%d/%d)", LCoches, LTotal), AState, taLeftJustify, {fsBold, fsItalic},
+                             CouleurGrisee(LSelection), bsClear, taVerticalCenter, 0);
   } else if (L.FShowChildCount) {
     const TypeInfosCell& F = L.FormatNombreFils;
     const TColor LCouleur =
         F.GetFontColor() == 0 || F.GetFontColor() == clNone ? CouleurGrisee(LSelection) : F.GetFontColor();
-    G.DrawStdCell(R, Format(F.GetTexte(), {n.NumerosFils.Count()}), AState, F.GetTxtHAlign(), F.GetFontStyle(),
-                  LCouleur, bsClear, taVerticalCenter, 0);
+    G.Peintres().DrawStdCell(R, Format(F.GetTexte(), {n.NumerosFils.Count()}), AState, F.GetTxtHAlign(),
+                             F.GetFontStyle(), LCouleur, bsClear, taVerticalCenter, 0);
   }
 }
 
@@ -175,7 +177,7 @@ void TInfoColonneTreeList::DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, 
   if (!L.FShowNodePath || RQTStringList == nullptr) return;
   const TypeEnsemble<uint32_t>& S = RQTStringList->LignesSelectionnees();
   if (S.IsEmpty()) {
-    RQTStringList->DrawTitleExt(ARect, String(), clNone, taLeftJustify, taVerticalCenter);
+    RQTStringList->Peintres().DrawTitleExt(ARect, String(), clNone, taLeftJustify, taVerticalCenter);
     return;
   }
   uint32_t LPremiere = *S.begin();
@@ -184,7 +186,7 @@ void TInfoColonneTreeList::DessinerCelluleTitre(int32_t, int32_t, TRect& ARect, 
   String LChemin = L.CheminNoeud(n, false);
   TCanvas* C = GetCanvasDessin();
   if (C != nullptr && C->TextWidth(LChemin) > ARect.Width()) LChemin = L.CheminNoeud(n, true);
-  RQTStringList->DrawTitleExt(ARect, u" \\" + LChemin, clNone, taLeftJustify, taVerticalCenter);
+  RQTStringList->Peintres().DrawTitleExt(ARect, u" \\" + LChemin, clNone, taLeftJustify, taVerticalCenter);
 }
 
 void TInfoColonneTreeList::AppliquerProcedureEdition(int32_t ACol, int32_t ARow, TypeToucheDeValidation& AToucheFinale,

@@ -42,7 +42,7 @@ TGrilleDecouverte* GrilleAdminWindows(TWinControl* AParent, StringView ANom) {
 void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat,
                                const String& ATexte, TColor ACouleur, TAlignment AAlignement, TColor AFond) {
   const int32_t LLigne = ARow - AGrille->GetFixedRows() + 1;
-  AGrille->FillStdCell(ARect, AEtat);
+  AGrille->Peintres().FillStdCell(ARect, AEtat);
   if (LLigne < 1 || LLigne > AGrille->NombreLignes()) return;
   if (AFond != clNone && !AEtat.Contient(TRQTDrawState::gdSelected)) {
     if (TCanvas* c = AGrille->GetCanvasDessin()) {
@@ -64,7 +64,7 @@ void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& 
     if (q == String::npos) q = ATexte.size();
     TRect L = R;
     L.Bottom = std::min(R.Top + LHauteur, ARect.Bottom);
-    AGrille->DrawStdCell(L, ATexte.substr(p, q - p), AEtat, AAlignement, {}, ACouleur, bsClear);
+    AGrille->Peintres().DrawStdCell(L, ATexte.substr(p, q - p), AEtat, AAlignement, {}, ACouleur, bsClear);
     R.Top += LHauteur;
     p = q + 2;
   }

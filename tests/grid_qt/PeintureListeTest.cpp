@@ -78,17 +78,17 @@ class TColonneFixes : public TColonneEssai {
  public:
   using TColonneEssai::TColonneEssai;
   void DessinerFixedBottomRowTitre(int32_t c, int32_t j, const TRect& R, TListRQTDrawState) override {
-    GetGrille()->DrawStdCell(R, u"Total " + Utf8VersChaine(std::to_string(j)), {});
+    GetGrille()->Peintres().DrawStdCell(R, u"Total " + Utf8VersChaine(std::to_string(j)), {});
     (void)c;
   }
   void DessinerFixedBottomRow(int32_t c, int32_t j, const TRect& R, TListRQTDrawState) override {
-    GetGrille()->DrawStdCell(R, Utf8VersChaine("b" + std::to_string(c) + "/" + std::to_string(j)), {});
+    GetGrille()->Peintres().DrawStdCell(R, Utf8VersChaine("b" + std::to_string(c) + "/" + std::to_string(j)), {});
   }
   void DessinerFixedRightColTitre(int32_t, int32_t j, const TRect& R, TListRQTDrawState) override {
-    GetGrille()->DrawStdCell(R, Utf8VersChaine("Droite " + std::to_string(j)), {});
+    GetGrille()->Peintres().DrawStdCell(R, Utf8VersChaine("Droite " + std::to_string(j)), {});
   }
   void DessinerFixedRightCol(int32_t, int32_t j, const TRect& R, TListRQTDrawState) override {
-    GetGrille()->DrawStdCell(R, Utf8VersChaine("r" + std::to_string(j) + " \"x\""), {});
+    GetGrille()->Peintres().DrawStdCell(R, Utf8VersChaine("r" + std::to_string(j) + " \"x\""), {});
   }
 };
 
@@ -607,7 +607,8 @@ class TColonneDessinee : public TInfoColonne {
   TColonneDessinee(TTableGrille* ATable) : TInfoColonne(u"D", u"D", u"D", 60, u"", false, nullptr), FTable(ATable) {}
   void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
     uint32_t n = 0;
-    if (GetGrille()->ArticleDeLigne(ARow, n)) GetGrille()->DrawStdCell(ARect, FTable->Contenu(n)->Nom, AEtat);
+    if (GetGrille()->ArticleDeLigne(ARow, n))
+      GetGrille()->Peintres().DrawStdCell(ARect, FTable->Contenu(n)->Nom, AEtat);
   }
 
  private:

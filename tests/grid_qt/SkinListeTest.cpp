@@ -486,10 +486,10 @@ class TColonneBasPanneau : public TColonneNomPanneau {
   using TColonneNomPanneau::TColonneNomPanneau;
   std::vector<std::string>* Journal = nullptr;
   void DessinerFixedBottomRowTitre(int32_t, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
-    GetGrille()->DrawStdCell(R, Utf8VersChaine("Total " + std::to_string(j)), AEtat);
+    GetGrille()->Peintres().DrawStdCell(R, Utf8VersChaine("Total " + std::to_string(j)), AEtat);
   }
   void DessinerFixedBottomRow(int32_t c, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
-    GetGrille()->DrawStdCell(R, Utf8VersChaine("b" + std::to_string(c) + "/" + std::to_string(j)), AEtat);
+    GetGrille()->Peintres().DrawStdCell(R, Utf8VersChaine("b" + std::to_string(c) + "/" + std::to_string(j)), AEtat);
   }
   void DoubleClickFixedBottomRow(int32_t c, int32_t j) override {
     Journal->push_back(ChaineVersUtf8(Nom) + " double " + std::to_string(c) + "/" + std::to_string(j));
@@ -580,15 +580,15 @@ class TColonneDroitePanneau : public TColonneBasPanneau {
   using TColonneBasPanneau::TColonneBasPanneau;
   int32_t Clics = 0;
   void DessinerFixedRightColTitre(int32_t, int32_t, const TRect& R, TListRQTDrawState AEtat) override {
-    GetGrille()->DrawStdCell(R, u"Droite", AEtat);
+    GetGrille()->Peintres().DrawStdCell(R, u"Droite", AEtat);
   }
   void DessinerFixedRightCol(int32_t, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
-    GetGrille()->DrawStdCell(R, Utf8VersChaine("r" + std::to_string(j)), AEtat);
+    GetGrille()->Peintres().DrawStdCell(R, Utf8VersChaine("r" + std::to_string(j)), AEtat);
   }
   void DessinerFixedBottomRow(int32_t c, int32_t j, const TRect& R, TListRQTDrawState AEtat) override {
     TColonneBasPanneau::DessinerFixedBottomRow(c, j, R, AEtat);
     TOrvikListe& G = *GetGrille();
-    if (j != 0 || c != 0 || G.EstEnExport()) return;
+    if (j != 0 || c != 0 || G.Peintres().EstEnExport()) return;
     TDrawControl* b = G.Primitives().TrouverBouton(u"Ajout");
     if (b == nullptr)
       b = G.Primitives().CreerBoutonAjout(
@@ -598,7 +598,7 @@ class TColonneDroitePanneau : public TColonneBasPanneau {
     b->SetBoundsRect(TRect(R.Right - t - 1, R.Top + 1, R.Right - 1, R.Top + 1 + t));
     b->SetVisible(true);
     // A painter's own hint zone over the left half of the cell.
-    G.AjouterDrawHint(u"Zone peinte", TRect(R.Left, R.Top, R.Left + R.Width() / 2, R.Bottom), true);
+    G.Peintres().AjouterDrawHint(u"Zone peinte", TRect(R.Left, R.Top, R.Left + R.Width() / 2, R.Bottom), true);
   }
   void DoubleClickFixedRightCol(int32_t c, int32_t j) override {
     Journal->push_back(ChaineVersUtf8(Nom) + " droite " + std::to_string(c) + "/" + std::to_string(j));
@@ -1288,7 +1288,7 @@ class TColonneDessinsPartages : public TKVInfoColonneClientGraphique {
       default: {
         TRect LReste = R;
         CPAfficherImageDeploiement(LReste, e, false, tsfCumul, 1, 2);
-        GetGrille()->DrawStdCumul(LReste, u"Total"_s, e, 1, 2, taLeftJustify, {});
+        GetGrille()->Peintres().DrawStdCumul(LReste, u"Total"_s, e, 1, 2, taLeftJustify, {});
       }
     }
   }

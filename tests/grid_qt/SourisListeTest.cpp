@@ -307,7 +307,7 @@ TEST_F(GrilleSouris, EvenementsDesNoeudsHtml) {
   }));
   Lier();
   FGrille->PeindreGrille();
-  ASSERT_EQ(FGrille->DocumentsHtml().size(), 2u);
+  ASSERT_EQ(FGrille->Peintres().DocumentsHtml().size(), 2u);
   QPoint PLien(-1, -1);
   for (THtmlContent* n : LLien.FlatChildNodes())
     if (!n->GetURL().empty() && !n->FRects.empty()) PLien = QPoint(n->FRects[0].Left + 2, n->FRects[0].Top + 2);
