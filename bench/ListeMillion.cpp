@@ -140,9 +140,9 @@ struct TNotre {
     FListe->Grille()->SetFixedCols(0);
     FListe->Grille()->SetColCount(4);
     FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FListe->SetNombreTris(1);
+    FListe->Tris().SetNombreTris(1);
     FListe->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
-      TCurseurTri* c = FListe->GetCurseurTri(1);
+      TCurseurTri* c = FListe->Tris().GetCurseurTri(1);
       FTable->Colonne = std::max(0, FListe->Grille()->GetRangColonneParNom(c->GetNomColonne()) - 1);
       FTable->Sens = c->GetSensTri() == 1 ? 1 : -1;
       FTable->GetChampTri()->MettreAJour();
@@ -157,7 +157,8 @@ struct TNotre {
   }
   void Trier(int32_t AColonne, int32_t ASens) {
     TOrvikListe* G = FListe->Grille();
-    FListe->SetCurseurTri(FListe->GetCurseurTri(1), G->GetNumeroColonne(CColonnes[size_t(AColonne)]), ASens);
+    FListe->Tris().SetCurseurTri(FListe->Tris().GetCurseurTri(1), G->GetNumeroColonne(CColonnes[size_t(AColonne)]),
+                                 ASens);
     G->PeindreGrille();
   }
   void AllerAuMilieu() { FListe->Grille()->SetTopRow(FListe->Grille()->GetRowCount() / 2); }

@@ -94,8 +94,8 @@ TFicheListeTokenSAV::TFicheListeTokenSAV(TComponent* AOwner)
   for (int32_t c = CColonneGenreTokenSAV; c <= CColonneValiditeTokenSAV; ++c)
     ListeTokenSAV->AjouterColonne(std::make_unique<TInfoColonneToken>(FTable.Get(), c));
   ListeTokenSAV->SetColCount(ListeTokenSAV->Grille()->ColonnesAffichees().Count());
-  ListeTokenSAV->SetNombreTris(1);
-  if (TCurseurTri* t = ListeTokenSAV->GetCurseurTri(1))
+  ListeTokenSAV->Tris().SetNombreTris(1);
+  if (TCurseurTri* t = ListeTokenSAV->Tris().GetCurseurTri(1))
     t->SetNomColonne(TInfoColonneToken::NomDeColonne(CColonneValiditeTokenSAV));
   ListeTokenSAV->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
     ListeTokenSAVSurTrierColonnes();

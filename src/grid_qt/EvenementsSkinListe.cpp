@@ -139,12 +139,7 @@ void TKVCustomSkinListe::SurHtmlNodeMouse(bool ARelache, const TListCoord& ACell
 
 // --- Sort by a title click
 
-void TKVCustomSkinListe::OuvrirMenuTri(TPoint APoint) {
-  if (FMenuTri == nullptr) ConstruireMenuTri();
-  if (FMenuTri == nullptr || FMenuTri->Items()->Count() == 0) return;
-  FMenuTri->PopupComponent = this;
-  FMenuTri->Popup(APoint.X, APoint.Y);
-}
+void TKVCustomSkinListe::OuvrirMenuTri(TPoint APoint) { FTris.OuvrirMenu(APoint); }
 
 bool TKVCustomSkinListe::SurAutoriserTriEn(const String& ANom, int32_t X, int32_t Y) {
   bool LAccepte = true;
@@ -250,14 +245,4 @@ void TKVCustomSkinListe::SetColonneVisible(const String& ANom, bool AVisible) {
   FGrille->SetColonneAffichee(ANom, AVisible);
   if (!AVisible) FProprietaire.RevaliderCurseursTri();
   RecalculerDisposition();
-}
-
-String TKVCustomSkinListe::GetNomColonneTri(int32_t AIndex) {
-  if (AIndex < 1 || AIndex > 2) return String();
-  return FGrille->GetNomColonne(GetCurseurTri(AIndex)->GetNumeroColonne());
-}
-
-void TKVCustomSkinListe::SetNomColonneTri(int32_t AIndex, const String& ANom) {
-  if (AIndex < 1 || AIndex > 2) return;
-  GetCurseurTri(AIndex)->SetNumeroColonne(FGrille->GetNumeroColonne(ANom));
 }

@@ -46,8 +46,8 @@ void ChargerTris(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, TKVCu
       LNoms[size_t(j - 1)] = c->GetNomColonne();
       LSens[size_t(j - 1)] = c->GetSensTri() == 1 ? int8_t{1} : int8_t{-1};
     }
-  const int32_t LAncien = APanneau.GetNombreTris();
-  APanneau.SetNombreTris(0);
+  const int32_t LAncien = APanneau.Tris().GetNombreTris();
+  APanneau.Tris().SetNombreTris(0);
   int32_t LCompte = 0;
   bool LSensConnu = false;
   for (TAbstractInfoColonne* c : AGrille.ColonnesOrdonnees().Elements()) {
@@ -65,14 +65,14 @@ void ChargerTris(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, TKVCu
       LSens[size_t(n - 1)] = s < 0 ? int8_t{-1} : int8_t{1};
     }
   }
-  APanneau.SetNombreTris(std::max(LCompte, LAncien));
-  const int32_t N = APanneau.GetNombreTris();
+  APanneau.Tris().SetNombreTris(std::max(LCompte, LAncien));
+  const int32_t N = APanneau.Tris().GetNombreTris();
   if (N < 1) return;
   TTrisChangesEvent LSurTrier = std::move(APanneau.SurTrierColonnes);
   APanneau.SurTrierColonnes = nullptr;
   const auto LRetablir = SurSortie([&] { APanneau.SurTrierColonnes = std::move(LSurTrier); });
   for (int32_t j = 1; j <= N; ++j) {
-    TCurseurTri* c = APanneau.GetCurseurTri(j);
+    TCurseurTri* c = APanneau.Tris().GetCurseurTri(j);
     const String& LNom = LNoms[size_t(j - 1)];
     if (!LNom.empty())
       c->SetNomColonne(LNom);
@@ -117,7 +117,8 @@ void EcrireColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, ui
   if ((AFlags & fpcVerrouillees) != 0 && APanneau != nullptr)
     APersistance.EcrireNombreColonnesVerrouillees(APanneau->GetNombreColonnesVerrouillees());
   if ((AFlags & fpcNiveaux) != 0)
-    APersistance.EcrireNiveaux(AGrille.GetNombreNiveaux(), APanneau != nullptr ? APanneau->GetNiveauCourant() : 0);
+    APersistance.EcrireNiveaux(AGrille.GetNombreNiveaux(),
+                               APanneau != nullptr ? APanneau->Tris().GetNiveauCourant() : 0);
 }
 
 bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, uint8_t AFlags,
@@ -174,8 +175,8 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
     n = std::clamp(n, 0, CNiveauxMaxPersistes);
     LCourant = std::clamp(LCourant, 0, n);
     if (APanneau != nullptr) {
-      APanneau->SetNombreNiveaux(n);
-      APanneau->SetNiveauCourant(LCourant);
+      APanneau->Tris().SetNombreNiveaux(n);
+      APanneau->Tris().SetNiveauCourant(LCourant);
     } else {
       AGrille.SetNombreNiveaux(n);
     }

@@ -170,11 +170,9 @@ void TProprietaireSkinListe::SurHtmlBeforeBrowse(const TListCoord& ACellule, con
   FPanneau.SurHtmlBeforeBrowse(ACellule, AUrl, AExecuter);
 }
 
-void TProprietaireSkinListe::SetColonneCliquee(int32_t ANumero) { FPanneau.SetColonneMenuTri(ANumero); }
+void TProprietaireSkinListe::SetColonneCliquee(int32_t ANumero) { FPanneau.FTris.SetColonneMenuTri(ANumero); }
 
-void TProprietaireSkinListe::InverserCurseurTri(TCurseurTri* ACurseur) {
-  FPanneau.SetCurseurTri(ACurseur, ACurseur->GetNumeroColonne(), ACurseur->GetSensTri() == 1 ? -1 : 1);
-}
+void TProprietaireSkinListe::InverserCurseurTri(TCurseurTri* ACurseur) { FPanneau.FTris.InverserCurseur(ACurseur); }
 
 void TProprietaireSkinListe::OuvrirMenuTri(TPoint APoint) { FPanneau.OuvrirMenuTri(APoint); }
 
@@ -250,16 +248,11 @@ void TProprietaireSkinListe::FermerBarreRecherche(bool ARestaurerSelection) {
 
 // --- Sort cursors
 
-int32_t TProprietaireSkinListe::NombreTris() { return FPanneau.FNombreTris; }
+int32_t TProprietaireSkinListe::NombreTris() { return FPanneau.FTris.GetNombreTris(); }
 
-TCurseurTri* TProprietaireSkinListe::CurseurTri(int32_t AIndex) {
-  return AIndex >= 1 && AIndex <= FPanneau.FNombreTris ? FPanneau.GetCurseurTri(AIndex) : nullptr;
-}
+TCurseurTri* TProprietaireSkinListe::CurseurTri(int32_t AIndex) { return FPanneau.FTris.CurseurActif(AIndex); }
 
-void TProprietaireSkinListe::RevaliderCurseursTri() {
-  for (int32_t k = 1; k <= FPanneau.FNombreTris; ++k)
-    if (TCurseurTri* c = FPanneau.FCurseurs[size_t(k - 1)].get()) c->SetNumeroColonne(c->GetNumeroColonne());
-}
+void TProprietaireSkinListe::RevaliderCurseursTri() { FPanneau.FTris.RevaliderCurseurs(); }
 
 bool TProprietaireSkinListe::EstColonneFixeDroite(int32_t ANumero) {
   return FPanneau.FPartiesFixes.EstColonneFixeDroite(ANumero);
@@ -274,7 +267,7 @@ bool TProprietaireSkinListe::SurAutoriserTriEn(const String& ANom, int32_t X, in
 }
 
 void TProprietaireSkinListe::AppliquerCurseurTri(TCurseurTri* ACurseur, int32_t ANumero) {
-  FPanneau.SetCurseurTri(ACurseur, ANumero, 1);
+  FPanneau.FTris.SetCurseurTri(ACurseur, ANumero, 1);
 }
 
 // --- Captions

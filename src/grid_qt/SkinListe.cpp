@@ -27,9 +27,8 @@
 
 namespace {
 
-// The system's scroll bar thickness and a menu's check mark at 96 DPI.
+// The operating system's scroll bar thickness at 96 DPI.
 constexpr int32_t CEpaisseurBarre = 17;
-constexpr int32_t CTailleCocheMenu = 15;
 
 struct TDescriptionBouton {
   TypeCodeChar Glyphe;
@@ -401,7 +400,7 @@ TOrvikListe* TKVCustomSkinListe::CreerListe() { return Creer<TOrvikListe>(&FProp
 
 void TKVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
   FGrille->SetInterfaceur(AInterfaceur);
-  ConstruireMenuTri();
+  FTris.ConstruireMenuTri();
 }
 
 int32_t TKVCustomSkinListe::AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne) {
@@ -586,202 +585,6 @@ void TKVCustomSkinListe::DoBoutonFlecheClick(int32_t ATag) {
   if (OnBoutonFlecheClick) OnBoutonFlecheClick(this, ATag);
   FBoutons.MettreAJourBoutons();
   Invalidate();
-}
-
-// --- Levels
-
-void TKVCustomSkinListe::SetNombreNiveaux(int32_t N) {
-  if (N < 0 || N > 9 || N == GetNombreNiveaux()) return;
-  FGrille->SetNombreNiveaux(N);
-  for (TKVSkinListeBoutonImage*& B : FAscV->Niveaux()) {
-    delete B;
-    B = nullptr;
-  }
-  for (int32_t i = 0; i < N; ++i) {
-    const int32_t L = N - i;
-    auto* B = Creer<TKVSkinListeBoutonImage>(FAscV, this, true);
-    B->SetName(Format(u"_%dCumul", L));
-    B->SetParent(FAscV);
-    // The level's number drawn with its pictogram in the glyph font, fitted to the square slot.
-    B->AffecterInfoCaractere(
-        TypeInfoChar::CreateBaseString(Format(u"%s%d", String(1, char16_t(0xE95D)), L), clNone, efsNormal));
-    B->SetTag(i);
-    B->SetHint(L == 1 ? ChargerRessource(SHintNiveau1) : Format(ChargerRessource(SHintNiveauN), {L}));
-    B->OnClick = [this, i](TComponent*) { ClicBoutonNiveau(i); };
-    FAscV->Niveaux()[size_t(i)] = B;
-  }
-  if (N == 0) SetAvecBoutonSansCumul(false);
-  FBoutons.MettreAJourVisibiliteBarres();
-  FAscV->Disposer();
-  FNiveauCourant = -1;
-  SetNiveauCourant(std::min(1, N));
-  if (FNiveauCourant < 0) FNiveauCourant = 0;
-}
-
-void TKVCustomSkinListe::SetNiveauCourant(int32_t N) {
-  if (N < 0 || N > GetNombreNiveaux() || N == FNiveauCourant) return;
-  if (N == 0 && !GetAvecBoutonSansCumul()) return;
-  FNiveauCourant = N;
-}
-
-bool TKVCustomSkinListe::GetAvecBoutonSansCumul() const {
-  const TKVSkinListeBoutonImage* B = FAscV->Niveaux()[9];
-  return B != nullptr && B->GetVisible();
-}
-
-void TKVCustomSkinListe::SetAvecBoutonSansCumul(bool AValeur) {
-  if (AValeur && GetNombreNiveaux() <= 0) return;
-  TKVSkinListeBoutonImage*& B = FAscV->Niveaux()[9];
-  if (B != nullptr) {
-    B->SetVisible(AValeur);
-  } else if (AValeur) {
-    B = Creer<TKVSkinListeBoutonImage>(FAscV, this, true);
-    B->SetName(u"_SansCumul");
-    B->SetParent(FAscV);
-    B->SetCaractereGlyphe(48, clNone);
-    B->SetTag(9);
-    B->OnClick = [this](TComponent*) { ClicBoutonNiveau(9); };
-  }
-  FBoutons.MettreAJourVisibiliteBarres();
-  FAscV->Disposer();
-}
-
-void TKVCustomSkinListe::ClicBoutonNiveau(int32_t ATag) {
-  SetNiveauCourant(ATag == 9 ? 0 : GetNombreNiveaux() - ATag);
-  if (OnBoutonNiveauClick) OnBoutonNiveauClick(this);
-}
-
-// --- Sort cursors
-
-void TKVCustomSkinListe::SetNombreTris(int32_t N) {
-  N = std::clamp(N, 0, 2);
-  if (N != FNombreTris) {
-    FNombreTris = N;
-    for (int32_t k = 1; k <= N; ++k) GetCurseurTri(k);
-    Invalidate();
-  }
-  ConstruireMenuTri();
-}
-
-TCurseurTri* TKVCustomSkinListe::GetCurseurTri(int32_t AIndex) {
-  if (AIndex < 1 || AIndex > 2) return nullptr;
-  std::unique_ptr<TCurseurTri>& c = FCurseurs[size_t(AIndex - 1)];
-  if (!c) {
-    c = std::make_unique<TCurseurTri>();
-    c->Init(AIndex, &FProprietaire, FGrille);
-  }
-  return c.get();
-}
-
-void TKVCustomSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne, int32_t ASens) {
-  ACurseur->Affecter(ANumeroColonne, static_cast<uint8_t>(ASens < 0 ? -1 : 1));
-  if (FNombreTris <= 0) return;
-  // The type-ahead analyses the new sort column.
-  FGrille->OublierAnalyseTri();
-  // The rows' heights follow their articles through the new order (hidden rows stay hidden).
-  const TRef<IInterfaceurListe>& I = FGrille->GetInterfaceur();
-  // By article number (-1: none noted); rows all of the default height have nothing to carry.
-  std::vector<int32_t> LHauteurs;
-  std::vector<uint32_t> LSelection;
-  const bool LParArticle = I && (!FBarreRecherche.Visible() || FBarreRecherche.HauteursGardees());
-  const bool LHauteursPropres = LParArticle && FGrille->AvecHauteurs();
-  if (LParArticle) LSelection = FGrille->NumerosSelectionnes();
-  if (LHauteursPropres) {
-    for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
-      uint32_t n = 0;
-      if (!FGrille->ArticleDeLigne(r, n) || FGrille->GetRowHeights(r) <= 0) continue;
-      if (n >= LHauteurs.size()) LHauteurs.resize(std::max<size_t>(size_t(n) + 1, LHauteurs.size() * 3 / 2), -1);
-      LHauteurs[n] = FGrille->GetRowHeights(r);
-    }
-  }
-  if (I) {
-    // One signed byte per cursor, cursor 1 in the low byte.
-    const int32_t LDecalage = ACurseur->GetNumeroTri() == 1 ? 0 : 8;
-    const auto LOctet = static_cast<uint16_t>(static_cast<uint8_t>(static_cast<int8_t>(ASens < 0 ? -1 : 1)));
-    const auto s = static_cast<uint16_t>((I->GetSensTris() & ~(0xFF << LDecalage)) | (LOctet << LDecalage));
-    I->SetSensTris(s);
-  }
-  std::vector<int32_t> LChanges;
-  const TCurseurTri* c1 = FCurseurs[0].get();
-  const TCurseurTri* c2 = FCurseurs[1].get();
-  if (FNombreTris == 2 && ((c1 != nullptr && c1->FInversionPopup) || (c2 != nullptr && c2->FInversionPopup))) {
-    LChanges = {1, 2};
-  } else {
-    LChanges = {ACurseur->GetNumeroTri()};
-  }
-  if (SurTrierColonnes) SurTrierColonnes(this, LChanges);
-  if (LParArticle && !FBarreRecherche.Visible()) {
-    if (LHauteursPropres) {
-      DebutMiseAJour();
-      for (int32_t r = FGrille->GetFixedRows(); r < FGrille->GetRowCount(); ++r) {
-        uint32_t n = 0;
-        if (!FGrille->ArticleDeLigne(r, n)) continue;
-        FGrille->SetRowHeights(r, n < LHauteurs.size() && LHauteurs[n] > 0 ? LHauteurs[n] : 0);
-      }
-      FinMiseAJour();
-    }
-    FGrille->SelectionnerNumeros(LSelection);
-  } else {
-    FBarreRecherche.Relancer();
-  }
-  Invalidate();
-  // The selected articles moved: the view and the keyboard's current row follow them.
-  if (FGrille->NombreLignesSelectionnees() > 0)
-    FGrille->MoveCurrent(FGrille->GetCurrent().X,
-                         static_cast<int32_t>(FGrille->LignesSelectionnees()[0]) + FGrille->GetFixedRows() - 1);
-  AfficherSelection();
-}
-
-void TKVCustomSkinListe::ConstruireMenuTri() {
-  if (FNombreTris <= 1) return;
-  if (FMenuTri == nullptr) FMenuTri = Creer<TKVPopupMenu>(this);
-  FMenuTri->Items()->Clear();
-  const bool LSource = static_cast<bool>(FGrille->GetInterfaceur());
-  // Each item shows its cursor's triangle: up ascending, down descending; black for cursor 1, white
-  // (outlined in black, to show on the menu's light grey) for cursor 2.
-  const int32_t S = EchelleDPICanevas(CTailleCocheMenu);
-  const int32_t A = S * 2 / 3;
-  auto LImages = std::make_unique<TCustomImageList>(nullptr);
-  LImages->SetSize(S, S);
-  const auto Element = [&](const String& ATexte, intptr_t ATag) {
-    TMenuItem* m = AjouterElementMenu(FMenuTri->Items(), ATexte, [this, ATag](TComponent*) { ClicMenuTri(ATag); });
-    m->SetTag(ATag);
-    TBitmap b;
-    b.SetRatioPixels(RatioPixelsEcran());
-    b.SetSize(S, S);
-    b.Canvas().Brush().SetColor(clMenu);
-    b.Canvas().FillRect(TRect(0, 0, S, S));
-    const TColor LCouleur = (ATag < 0 ? -ATag : ATag) == 1 ? clBlack : TColor(0xFFFFFF);
-    DessinerFlecheTriangle(b.Canvas(), (S - A) / 2, A / 2, A, ATag < 0 ? dfBas : dfHaut, clBlack, LCouleur);
-    b.SetTransparentColor(clMenu);
-    m->SetImageIndex(LImages->Add(b));
-  };
-  for (int32_t k = 1; k <= 2; ++k) {
-    if (LSource) {
-      Element(Format(ChargerRessource(STriCroissant), {k}), k);
-      Element(Format(ChargerRessource(STriDecroissant), {k}), -k);
-    } else {
-      Element(Format(ChargerRessource(STriSimple), {k}), k);
-    }
-  }
-  FMenuTri->Items()->SetSubMenuImagesPossedees(std::move(LImages));
-}
-
-void TKVCustomSkinListe::ClicMenuTri(intptr_t ATag) {
-  const int32_t LSens = ATag < 0 ? -1 : 1;
-  const int32_t k = static_cast<int32_t>(ATag < 0 ? -ATag : ATag);
-  if (k < 1 || k > 2) return;
-  TCurseurTri* LCurseur = GetCurseurTri(k);
-  TCurseurTri* LAutre = GetCurseurTri(3 - k);
-  const int32_t C = FColonneMenuTri;
-  bool LInverse = false;
-  if (LAutre->GetNumeroColonne() == C) {
-    LAutre->Affecter(LCurseur->GetNumeroColonne(), LAutre->GetSensTri());
-    LAutre->FInversionPopup = true;
-    LInverse = true;
-  }
-  const int32_t LSensActuel = LCurseur->GetSensTri() == 1 ? 1 : -1;
-  if (LInverse || LCurseur->GetNumeroColonne() != C || LSensActuel != LSens) SetCurseurTri(LCurseur, C, LSens);
 }
 
 bool TKVCustomSkinListe::TraiterTouche(uint16_t AKey) {

@@ -42,6 +42,7 @@
 #include "grid_qt/PartiesFixesListe.h"
 #include "grid_qt/ProprietaireSkinListe.h"
 #include "grid_qt/RechercheIntelligente.h"
+#include "grid_qt/TrisSkinListe.h"
 
 class QMimeData;
 class TKVCustomSkinListe;
@@ -378,9 +379,6 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   // The number of locked leading columns (kept with the column settings).
   int32_t GetNombreColonnesVerrouillees() const noexcept { return FColonnesVerrouillees; }
   void SetNombreColonnesVerrouillees(int32_t AValeur) noexcept { FColonnesVerrouillees = AValeur; }
-  // The column of sort cursor 1 or 2 (empty: none or another index).
-  String GetNomColonneTri(int32_t AIndex);
-  void SetNomColonneTri(int32_t AIndex, const String& ANom);
   // The list as text on the clipboard (what the export button and Ctrl+C do).
   bool CopierListe() { return FGrille->CopierListe(); }
   // The manager whose text the list copies instead of its own (nil: none); while one is set, zoom steps
@@ -413,25 +411,9 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   TBoutonsSkinListe& Boutons() noexcept { return FBoutons; }
   const TBoutonsSkinListe& Boutons() const noexcept { return FBoutons; }
 
-  // --- Levels
-  int32_t GetNombreNiveaux() const noexcept { return FGrille->GetNombreNiveaux(); }
-  void SetNombreNiveaux(int32_t N);
-  int32_t GetNiveauCourant() const noexcept { return FNiveauCourant; }
-  void SetNiveauCourant(int32_t N);
-  bool GetAvecBoutonSansCumul() const;
-  void SetAvecBoutonSansCumul(bool AValeur);
-  void ClicBoutonNiveau(int32_t ATag);
-
-  // --- Sort cursors
-  int32_t GetNombreTris() const noexcept { return FNombreTris; }
-  void SetNombreTris(int32_t N);
-  TCurseurTri* GetCurseurTri(int32_t AIndex);
-  void SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne, int32_t ASens);
-  void ConstruireMenuTri();
-  TKVPopupMenu* MenuTri() const noexcept { return FMenuTri; }
-  // The column the sort menu acts on, and a choice of the menu (tag: cursor, negative descending).
-  void SetColonneMenuTri(int32_t ANumero) noexcept { FColonneMenuTri = ANumero; }
-  void ClicMenuTri(intptr_t ATag);
+  // --- Sorts: the two sort cursors and their menu, the total levels (grid_qt/TrisSkinListe.h).
+  TTrisSkinListe& Tris() noexcept { return FTris; }
+  const TTrisSkinListe& Tris() const noexcept { return FTris; }
 
   // --- Search bar (grid_qt/BarreRechercheSkinListe.h): opened by its button or Ctrl+F, closed by Escape.
   TBarreRechercheSkinListe& BarreRecherche() noexcept { return FBarreRecherche; }
@@ -641,11 +623,8 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   bool FCadre = true;
   friend class TBoutonsSkinListe;
   TBoutonsSkinListe FBoutons{*this};
-  int32_t FNiveauCourant = 0;
-  int32_t FNombreTris = 0;
-  std::array<std::unique_ptr<TCurseurTri>, 2> FCurseurs;
-  TKVPopupMenu* FMenuTri = nullptr;
-  int32_t FColonneMenuTri = 0;
+  friend class TTrisSkinListe;
+  TTrisSkinListe FTris{*this};
   TPartiesFixesListe FPartiesFixes{*this};
   int32_t FColonnesVerrouillees = 0;
   TRef<IGestionExportCSVMultiListes> FGestionExport;

@@ -517,8 +517,8 @@ void TListeSelec::DefinirColonnesEditables(const std::vector<int32_t>& AModifiab
 }
 
 void TListeSelec::CreerColonnes() {
-  TCurseurTri* LCurseur1 = FListeChoix->GetCurseurTri(1);
-  TCurseurTri* LCurseur2 = FListeChoix->GetCurseurTri(2);
+  TCurseurTri* LCurseur1 = FListeChoix->Tris().GetCurseurTri(1);
+  TCurseurTri* LCurseur2 = FListeChoix->Tris().GetCurseurTri(2);
   const String LTri1 = LCurseur1->GetNomColonne(), LTri2 = LCurseur2->GetNomColonne();
   FGrille->ViderColonnes();
   for (int32_t c : Colonnes().ColonnesDefinies()) {
@@ -567,17 +567,17 @@ bool TListeSelec::ChargerColonnes() {
   TKVSkinListe& P = *FListeChoix;
   // The cursors stand on the list's sort columns before the store moves them.
   AppliquerColonnesTri();
-  const int32_t LTris = P.GetNombreTris();
+  const int32_t LTris = P.Tris().GetNombreTris();
   const bool LApplique = P.ChargerColonnes(*FPersistance, static_cast<uint8_t>(GetDrapeauxPersistance()));
-  if (!Colonnes().ColonnesVerrouillees.empty() && P.GetNombreNiveaux() != NombreNiveaux) {
+  if (!Colonnes().ColonnesVerrouillees.empty() && P.Tris().GetNombreNiveaux() != NombreNiveaux) {
     // The panel starts its new levels at the first one: the stored current level comes back, capped.
-    const int32_t LCourant = P.GetNiveauCourant();
-    P.SetNombreNiveaux(NombreNiveaux);
-    P.SetNiveauCourant(std::min(LCourant, NombreNiveaux));
+    const int32_t LCourant = P.Tris().GetNiveauCourant();
+    P.Tris().SetNombreNiveaux(NombreNiveaux);
+    P.Tris().SetNiveauCourant(std::min(LCourant, NombreNiveaux));
   }
   if (LApplique) RelireColonnes(AvecOption(olsColonnesRedimensionnables));
   if (Colonnes().EstTrie()) {
-    if (P.GetNombreTris() == LTris) {
+    if (P.Tris().GetNombreTris() == LTris) {
       const auto Colonne = [this, &P](int32_t k, int32_t APrecedente) {
         const TCurseurTri* c = P.Proprietaire().CurseurTri(k);
         return c == nullptr
@@ -587,7 +587,7 @@ bool TListeSelec::ChargerColonnes() {
       Colonnes().SetColonnesTri(Colonne(1, Colonnes().GetTriPrimaire()),
                                 Colonnes().GetTriSecondaire() < 0 ? -1 : Colonne(2, Colonnes().GetTriSecondaire()));
     } else {
-      P.SetNombreTris(LTris);
+      P.Tris().SetNombreTris(LTris);
     }
     if (GetContenu() != nullptr) GetContenu()->Trier(*this, Colonnes().GetTriPrimaire(), Colonnes().GetTriSecondaire());
     InvaliderComptesCoches();
@@ -641,9 +641,9 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
 void TListeSelec::AppliquerColonnesTri() {
   FTriSilencieux = true;
   const auto LFin = SurSortie([this] { FTriSilencieux = false; });
-  FListeChoix->SetNombreTris(!Colonnes().EstTrie() ? 0 : (Colonnes().GetTriSecondaire() >= 0 ? 2 : 1));
-  TCurseurTri* LCurseur1 = FListeChoix->GetCurseurTri(1);
-  TCurseurTri* LCurseur2 = FListeChoix->GetCurseurTri(2);
+  FListeChoix->Tris().SetNombreTris(!Colonnes().EstTrie() ? 0 : (Colonnes().GetTriSecondaire() >= 0 ? 2 : 1));
+  TCurseurTri* LCurseur1 = FListeChoix->Tris().GetCurseurTri(1);
+  TCurseurTri* LCurseur2 = FListeChoix->Tris().GetCurseurTri(2);
   if (Colonnes().GetTriPrimaire() >= 0 && Colonnes().RangColonneAffichee(Colonnes().GetTriPrimaire()) >= 0) {
     const String LNom = Colonnes().GetNomColonne(Colonnes().GetTriPrimaire());
     // Two sort columns swapped: the second cursor leaves the first one's new column first.
@@ -659,7 +659,7 @@ void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
   int32_t LPrimaire = Colonnes().GetTriPrimaire(), LSecondaire = Colonnes().GetTriSecondaire();
   for (int32_t k = 1; k <= 2; ++k) {
     if ((ADrapeaux & (k == 1 ? 2 : 4)) == 0) continue;
-    TCurseurTri& c = *FListeChoix->GetCurseurTri(k);
+    TCurseurTri& c = *FListeChoix->Tris().GetCurseurTri(k);
     int32_t& LColonne = k == 1 ? LPrimaire : LSecondaire;
     const int32_t n = Colonnes().NumeroColonneDeNom(c.GetNomColonne());
     if (n >= 0 && Colonnes().ColonnesTriVersPremiere.Contains(n) && !Colonnes().ColonnesAffichees().empty()) {

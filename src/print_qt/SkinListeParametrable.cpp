@@ -54,7 +54,7 @@ TKVSkinListeParametrable::TKVSkinListeParametrable(TComponent* AOwner) : TKVCust
   FListe->SetOptions(TListOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving});
   FListe->SetRQTOptions(TRQTOptions{AvecModification});
   FListe->SetScrollBars(ssHorizontal);
-  FListe->SetNombreTris(1);
+  FListe->Tris().SetNombreTris(1);
   FListe->Grille()->SetFixedCols(0);
   FListe->Grille()->SetFixedRows(1);
   FListe->Grille()->SetColCount(0);
@@ -142,9 +142,9 @@ void TKVSkinListeParametrable::SetNombreLignesTitre(int32_t AValeur) {
   AjusterHauteur();
 }
 
-int32_t TKVSkinListeParametrable::GetNombreTris() const { return FListe->GetNombreTris(); }
+int32_t TKVSkinListeParametrable::GetNombreTris() const { return FListe->Tris().GetNombreTris(); }
 
-void TKVSkinListeParametrable::SetNombreTris(int32_t AValeur) { FListe->SetNombreTris(AValeur); }
+void TKVSkinListeParametrable::SetNombreTris(int32_t AValeur) { FListe->Tris().SetNombreTris(AValeur); }
 
 void TKVSkinListeParametrable::SetLargeurZoneImprimee(double AMillimetres) {
   FLargeurZone = std::max(0.0, AMillimetres);

@@ -203,19 +203,19 @@ void TFrameUtilisateurConnecte::ConfigurerColonnes() {
         std::make_unique<TInfoColUtilisateurConnecte>(c, this, DescriptionColonneUtilisateurConnecte(c)));
   g->SetColCount(g->ColonnesAffichees().Count());
   g->SetPopupMenu(MenuListe);
-  ListeConnections->SetNombreTris(0);
-  ListeConnections->SetNombreTris(2);
+  ListeConnections->Tris().SetNombreTris(0);
+  ListeConnections->Tris().SetNombreTris(2);
   if (LNoms[0].empty()) LNoms[0] = NomColonneUtilisateurConnecte(TCUC_Poste);
   if (LNoms[1].empty()) LNoms[1] = NomColonneUtilisateurConnecte(TCUC_NomUtil);
   for (int32_t i = 1; i <= 2; ++i)
-    if (TCurseurTri* c = ListeConnections->GetCurseurTri(i)) c->SetNomColonne(LNoms[i - 1]);
+    if (TCurseurTri* c = ListeConnections->Tris().GetCurseurTri(i)) c->SetNomColonne(LNoms[i - 1]);
   ListeConnectionsSurTrierColonnes();
 }
 
 void TFrameUtilisateurConnecte::ListeConnectionsSurTrierColonnes() {
   std::vector<TypeColonneUtilisateurConnecte> LTri;
   for (int32_t i = 1; i <= 2; ++i)
-    if (TCurseurTri* c = ListeConnections->GetCurseurTri(i))
+    if (TCurseurTri* c = ListeConnections->Tris().GetCurseurTri(i))
       LTri.push_back(ColonneUtilisateurConnecte(c->GetNomColonne()));
   FTable->SetColonnesTri(LTri);
   ListeConnections->Grille()->Invalidate();

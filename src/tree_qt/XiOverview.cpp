@@ -93,7 +93,7 @@ TXiOverview::TXiOverview(TComponent* AOwner) : TKVSkinForm(AOwner, ChargerRessou
   ListeValeurs->SetAlign(alClient);
   ListeValeurs->LibelleExtraction().SetCaption(u"0");
   ListeValeurs->LibelleSelection().SetCaption(u"0");
-  ListeValeurs->SetNombreTris(1);
+  ListeValeurs->Tris().SetNombreTris(1);
   ListeValeurs->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) { ListeValeursSurTrierColonnes(); };
 }
 
@@ -154,7 +154,7 @@ int32_t TXiOverview::ListeValeursSurParseur(const String& ATexte) {
 }
 
 void TXiOverview::ListeValeursSurTrierColonnes() {
-  TCurseurTri* t = ListeValeurs->GetCurseurTri(1);
+  TCurseurTri* t = ListeValeurs->Tris().GetCurseurTri(1);
   if (t == nullptr) return;
   const String LNom = ListeValeurs->Grille()->GetNomColonne(t->GetNumeroColonne());
   const auto i = FTable->Colonnes.find(LNom);

@@ -372,11 +372,11 @@ TEST_F(FicheCourrierAssistance, ListeDesAccesTemporaires) {
   // By end of validity at first, then by last name (case ignored), then descending.
   EXPECT_EQ(Noms(f), (std::vector<String>{u"Bernard", u"durand", u"Martin"}));
   EXPECT_EQ(l->Grille()->GetRowCount(), 1 + 3);
-  TCurseurTri* t = l->GetCurseurTri(1);
-  l->SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), 1);
+  TCurseurTri* t = l->Tris().GetCurseurTri(1);
+  l->Tris().SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), 1);
   EXPECT_EQ(f->Table()->ColonneTri, CColonneNomTokenSAV);
   EXPECT_EQ(Noms(f), (std::vector<String>{u"Bernard", u"durand", u"Martin"}));
-  l->SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), -1);
+  l->Tris().SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), -1);
   EXPECT_EQ(Noms(f), (std::vector<String>{u"Martin", u"durand", u"Bernard"}));
   f->ActionSupprimerSelection->Update();
   EXPECT_TRUE(f->ActionSupprimerSelection->GetVisible()) << "the list allows deletion";

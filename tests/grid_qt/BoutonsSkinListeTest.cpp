@@ -102,7 +102,7 @@ TEST_F(BoutonsListe, PileSelonLesDrapeaux) {
     TBoutonsSkinListe& B = L->Boutons();
     B.SetAvecBoutonExportCSV(false);
     for (TypeBoutonInterne b : c.Montres) B.SetAvecBouton(b, true);
-    L->SetNombreNiveaux(c.Niveaux);
+    L->Tris().SetNombreNiveaux(c.Niveaux);
     if (c.AjoutVertical) B.AjouterBouton(true, -1)->SetName(u"Ajout");
     if (c.AjoutHorizontal) B.AjouterBouton(false, -1)->SetName(u"AjoutH");
     L->AscenseurV()->Disposer();

@@ -20,9 +20,9 @@ class PersistancePanneau : public TestControles {
     L->SetParent(FFenetre);
     L->SetBounds(0, 0, 400, 300);
     for (const char16_t* n : {u"A", u"B", u"C"}) L->AjouterColonne(TInfoColonne::CreateNom(n, 60, String()));
-    L->SetNombreTris(2);
-    L->SetCurseurTri(L->GetCurseurTri(1), 1, 1);
-    L->SetCurseurTri(L->GetCurseurTri(2), 2, -1);
+    L->Tris().SetNombreTris(2);
+    L->Tris().SetCurseurTri(L->Tris().GetCurseurTri(1), 1, 1);
+    L->Tris().SetCurseurTri(L->Tris().GetCurseurTri(2), 2, -1);
     L->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) { ++FTris; };
     FStore = NouveauRef<TPersistanceColonnesMemoire>();
   }
@@ -31,7 +31,7 @@ class PersistancePanneau : public TestControles {
     TestControles::TearDown();
   }
   std::pair<String, int32_t> Curseur(int32_t k) {
-    TCurseurTri* c = L->GetCurseurTri(k);
+    TCurseurTri* c = L->Tris().GetCurseurTri(k);
     return {c->GetNomColonne(), c->GetSensTri() == 1 ? 1 : -1};
   }
 
@@ -44,7 +44,7 @@ TEST_F(PersistancePanneau, CurseursDeTri) {
   // One stored sort column without direction: two cursors kept, the directions they had.
   FStore->Colonnes()[u"C"].NumeroTri = 1;
   EXPECT_TRUE(ChargerColonnes(*L->Grille(), *FStore, fpcTri, L));
-  EXPECT_EQ(L->GetNombreTris(), 2);
+  EXPECT_EQ(L->Tris().GetNombreTris(), 2);
   EXPECT_EQ(Curseur(1), std::make_pair(u"C"_s, 1));
   EXPECT_EQ(Curseur(2), std::make_pair(u"B"_s, -1));
 
@@ -73,15 +73,15 @@ TEST_F(PersistancePanneau, Niveaux) {
   FStore->EcrireNiveaux(3, 2);
   FStore->EcrireRang(u"A"_s, 1);
   EXPECT_TRUE(ChargerColonnes(*L->Grille(), *FStore, fpcNiveaux, L));
-  EXPECT_EQ(L->GetNombreNiveaux(), 3);
-  EXPECT_EQ(L->GetNiveauCourant(), 2);
+  EXPECT_EQ(L->Tris().GetNombreNiveaux(), 3);
+  EXPECT_EQ(L->Tris().GetNiveauCourant(), 2);
   auto LEcrit = NouveauRef<TPersistanceColonnesMemoire>();
   EcrireColonnes(*L->Grille(), *LEcrit, fpcNiveaux, L);
   EXPECT_EQ(LEcrit->Niveaux(), std::make_pair(3, 2));
   // The store knew the list but the bit is clear: no levels.
   EXPECT_TRUE(ChargerColonnes(*L->Grille(), *FStore, fpcOrdre, L));
-  EXPECT_EQ(L->GetNombreNiveaux(), 0);
-  EXPECT_EQ(L->GetNiveauCourant(), 0);
+  EXPECT_EQ(L->Tris().GetNombreNiveaux(), 0);
+  EXPECT_EQ(L->Tris().GetNiveauCourant(), 0);
 }
 
 // The locked columns travel with the panel's count, bounded by the columns; the grid's fixed columns stay.

@@ -300,12 +300,12 @@ TEST_F(ProprietairePanneau, ReponsesDuPanneau) {
   };
   for (const TCasTri& c : {TCasTri{0, {false, false, false, false}}, TCasTri{1, {false, true, false, false}},
                            TCasTri{2, {false, true, true, false}}}) {
-    L->SetNombreTris(c.Nombre);
+    L->Tris().SetNombreTris(c.Nombre);
     EXPECT_EQ(P.NombreTris(), c.Nombre);
     for (int32_t k = 0; k < 4; ++k) {
       TCurseurTri* t = P.CurseurTri(k);
       EXPECT_EQ(t != nullptr, c.Curseurs[size_t(k)]) << c.Nombre << " " << k;
-      EXPECT_TRUE(t == nullptr || t == L->GetCurseurTri(k)) << k;
+      EXPECT_TRUE(t == nullptr || t == L->Tris().GetCurseurTri(k)) << k;
     }
   }
   // The export manager: the zoom's coordinator and the text of every list.

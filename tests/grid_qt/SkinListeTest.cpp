@@ -43,10 +43,10 @@ class PanneauListe : public PanneauNomsEssai {
   // A title click re-sorts the rows as a screen does: cursor 1's direction on the table.
   void TrierParTitre() {
     L->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
-      FTable->Descendant = L->GetCurseurTri(1)->GetSensTri() != 1;
+      FTable->Descendant = L->Tris().GetCurseurTri(1)->GetSensTri() != 1;
       FTable->MettreAJour();
     };
-    L->SetNombreTris(1);
+    L->Tris().SetNombreTris(1);
   }
   String NomLigne(int32_t ARow) const {
     uint32_t n = 0;
@@ -195,12 +195,12 @@ TEST_F(PanneauListe, LibellesEtBoutons) {
 TEST_F(PanneauListe, NiveauxEtSansCumul) {
   int LClics = 0;
   L->OnBoutonNiveauClick = [&](TComponent*) { ++LClics; };
-  L->SetNombreNiveaux(10);
-  L->SetNombreNiveaux(-1);
-  EXPECT_EQ(L->GetNombreNiveaux(), 0);
-  L->SetNombreNiveaux(3);
-  EXPECT_EQ(L->GetNombreNiveaux(), 3);
-  EXPECT_EQ(L->GetNiveauCourant(), 1);
+  L->Tris().SetNombreNiveaux(10);
+  L->Tris().SetNombreNiveaux(-1);
+  EXPECT_EQ(L->Tris().GetNombreNiveaux(), 0);
+  L->Tris().SetNombreNiveaux(3);
+  EXPECT_EQ(L->Tris().GetNombreNiveaux(), 3);
+  EXPECT_EQ(L->Tris().GetNiveauCourant(), 1);
   auto& n = L->AscenseurV()->Niveaux();
   ASSERT_NE(n[0], nullptr);
   EXPECT_EQ(n[0]->GetName(), u"_3Cumul");
@@ -211,56 +211,56 @@ TEST_F(PanneauListe, NiveauxEtSansCumul) {
   // Shown from level 1 (top) to level 3.
   L->AscenseurV()->Disposer();
   EXPECT_LT(n[2]->GetTop(), n[0]->GetTop());
-  L->SetNiveauCourant(0);
-  EXPECT_EQ(L->GetNiveauCourant(), 1);
-  L->SetAvecBoutonSansCumul(true);
-  EXPECT_TRUE(L->GetAvecBoutonSansCumul());
+  L->Tris().SetNiveauCourant(0);
+  EXPECT_EQ(L->Tris().GetNiveauCourant(), 1);
+  L->Tris().SetAvecBoutonSansCumul(true);
+  EXPECT_TRUE(L->Tris().GetAvecBoutonSansCumul());
   EXPECT_EQ(n[9]->GetName(), u"_SansCumul");
-  L->ClicBoutonNiveau(0);
-  EXPECT_EQ(L->GetNiveauCourant(), 3);
-  L->ClicBoutonNiveau(9);
-  EXPECT_EQ(L->GetNiveauCourant(), 0);
+  L->Tris().ClicBoutonNiveau(0);
+  EXPECT_EQ(L->Tris().GetNiveauCourant(), 3);
+  L->Tris().ClicBoutonNiveau(9);
+  EXPECT_EQ(L->Tris().GetNiveauCourant(), 0);
   EXPECT_EQ(LClics, 2);
   // A new level count frees the "SansCumul" button.
-  L->SetNombreNiveaux(2);
-  EXPECT_FALSE(L->GetAvecBoutonSansCumul());
-  EXPECT_EQ(L->GetNiveauCourant(), 1);
-  L->SetNombreNiveaux(0);
-  L->SetAvecBoutonSansCumul(true);
-  EXPECT_FALSE(L->GetAvecBoutonSansCumul());
+  L->Tris().SetNombreNiveaux(2);
+  EXPECT_FALSE(L->Tris().GetAvecBoutonSansCumul());
+  EXPECT_EQ(L->Tris().GetNiveauCourant(), 1);
+  L->Tris().SetNombreNiveaux(0);
+  L->Tris().SetAvecBoutonSansCumul(true);
+  EXPECT_FALSE(L->Tris().GetAvecBoutonSansCumul());
 }
 
 TEST_F(PanneauListe, MenuDeTriInverseLesCurseurs) {
   Lier({u"a", u"b"}, 100, 3);
   std::vector<std::vector<int32_t>> LChanges;
   L->SurTrierColonnes = [&](TComponent*, const std::vector<int32_t>& t) { LChanges.push_back(t); };
-  L->SetNombreTris(5);
-  EXPECT_EQ(L->GetNombreTris(), 2);
-  ASSERT_NE(L->MenuTri(), nullptr);
-  EXPECT_EQ(L->MenuTri()->Items()->Count(), 4);
-  EXPECT_EQ(L->MenuTri()->Items()->Items(1)->GetCaption(), u"Tri 1 décroissant");
-  EXPECT_EQ(L->MenuTri()->Items()->Items(3)->GetTag(), -2);
+  L->Tris().SetNombreTris(5);
+  EXPECT_EQ(L->Tris().GetNombreTris(), 2);
+  ASSERT_NE(L->Tris().MenuTri(), nullptr);
+  EXPECT_EQ(L->Tris().MenuTri()->Items()->Count(), 4);
+  EXPECT_EQ(L->Tris().MenuTri()->Items()->Items(1)->GetCaption(), u"Tri 1 décroissant");
+  EXPECT_EQ(L->Tris().MenuTri()->Items()->Items(3)->GetTag(), -2);
   const int32_t A = L->Grille()->GetNumeroColonne(u"A"), B = L->Grille()->GetNumeroColonne(u"B");
-  L->GetCurseurTri(1)->Affecter(A, 1);
-  L->GetCurseurTri(2)->Affecter(B, 1);
+  L->Tris().GetCurseurTri(1)->Affecter(A, 1);
+  L->Tris().GetCurseurTri(2)->Affecter(B, 1);
   // The ascending item of cursor 1 from the menu opened on column B.
-  L->SetColonneMenuTri(B);
-  L->ClicMenuTri(1);
-  EXPECT_EQ(L->GetCurseurTri(2)->GetNumeroColonne(), A);
-  EXPECT_EQ(L->GetCurseurTri(1)->GetNumeroColonne(), B);
-  EXPECT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  L->Tris().SetColonneMenuTri(B);
+  L->Tris().ClicMenuTri(1);
+  EXPECT_EQ(L->Tris().GetCurseurTri(2)->GetNumeroColonne(), A);
+  EXPECT_EQ(L->Tris().GetCurseurTri(1)->GetNumeroColonne(), B);
+  EXPECT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   ASSERT_EQ(LChanges.size(), 1U);
   EXPECT_EQ(LChanges[0], (std::vector<int32_t>{1, 2}));
   // The same choice again changes nothing.
-  L->GetCurseurTri(2)->FInversionPopup = false;
-  L->ClicMenuTri(1);
+  L->Tris().GetCurseurTri(2)->FInversionPopup = false;
+  L->Tris().ClicMenuTri(1);
   EXPECT_EQ(LChanges.size(), 1U);
   // Descending: the data source's direction byte of cursor 1.
-  L->ClicMenuTri(-1);
+  L->Tris().ClicMenuTri(-1);
   EXPECT_EQ(LChanges.back(), (std::vector<int32_t>{1}));
   EXPECT_EQ(FTable->GetInterfaceurListe()->GetSensTris() & 0xFF, 0xFF);
-  L->SetNombreTris(-1);
-  EXPECT_EQ(L->GetNombreTris(), 0);
+  L->Tris().SetNombreTris(-1);
+  EXPECT_EQ(L->Tris().GetNombreTris(), 0);
 }
 
 // A panel that records where its sort menu would open instead of showing it.
@@ -375,14 +375,14 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   TOrvikListe* G = L->Grille();
   const int32_t F = G->GetFixedRows();
   ClicGrille(G, Centre(G, 0, 0));
-  ASSERT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  ASSERT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   TaperGrille(G, u"b");
   EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
   G->FinRecherche();
   // Descending: b59 … b30, a29 … a00.
   G->ViderSelection();
   ClicGrille(G, Centre(G, 0, 0));
-  ASSERT_NE(L->GetCurseurTri(1)->GetSensTri(), 1);
+  ASSERT_NE(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   ASSERT_EQ(NomLigne(F), u"b59");
   G->ViderSelection();
   TaperGrille(G, u"a29");
@@ -393,7 +393,7 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   G->ClampInView({0, F});
   G->SetTopRow(F);
   ClicGrille(G, Centre(G, 0, 0));
-  ASSERT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  ASSERT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{30});
   const int32_t LLigne = static_cast<int32_t>(G->LignesSelectionnees()[0]) + F - 1;
   EXPECT_EQ(NomLigne(LLigne), u"a29");
@@ -417,13 +417,13 @@ TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
   TOrvikListe* G = L->Grille();
   std::vector<std::vector<int32_t>> LChanges;
   L->SurTrierColonnes = [&](TComponent*, const std::vector<int32_t>& t) { LChanges.push_back(t); };
-  L->SetNombreTris(1);
+  L->Tris().SetNombreTris(1);
   const int32_t B = G->GetNumeroColonne(u"B");
   ClicGrille(G, Centre(G, 1, 0));
-  EXPECT_EQ(L->GetCurseurTri(1)->GetNumeroColonne(), B);
-  EXPECT_EQ(L->GetCurseurTri(1)->GetSensTri(), 1);
+  EXPECT_EQ(L->Tris().GetCurseurTri(1)->GetNumeroColonne(), B);
+  EXPECT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   ClicGrille(G, Centre(G, 1, 0));
-  EXPECT_NE(L->GetCurseurTri(1)->GetSensTri(), 1);
+  EXPECT_NE(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   EXPECT_EQ(LChanges.size(), 2U);
   // The screen's veto, with the click's point.
   std::vector<String> LDemandes;
@@ -433,24 +433,24 @@ TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
     a = false;
   };
   ClicGrille(G, Centre(G, 2, 0));
-  EXPECT_EQ(L->GetCurseurTri(1)->GetNumeroColonne(), B);
+  EXPECT_EQ(L->Tris().GetCurseurTri(1)->GetNumeroColonne(), B);
   EXPECT_EQ(LDemandes, (std::vector<String>{u"C"}));
   L->SurAutoriserTri = nullptr;
   // Two cursors: the menu opens, acting on the clicked column.
-  L->SetNombreTris(2);
-  L->GetCurseurTri(2)->Affecter(G->GetNumeroColonne(u"A"), 1);
+  L->Tris().SetNombreTris(2);
+  L->Tris().GetCurseurTri(2)->Affecter(G->GetNumeroColonne(u"A"), 1);
   ClicGrille(G, Centre(G, 2, 0));
   EXPECT_EQ(M->Menus.size(), 1U);
-  L->ClicMenuTri(-2);
-  EXPECT_EQ(L->GetCurseurTri(2)->GetNumeroColonne(), G->GetNumeroColonne(u"C"));
-  EXPECT_NE(L->GetCurseurTri(2)->GetSensTri(), 1);
+  L->Tris().ClicMenuTri(-2);
+  EXPECT_EQ(L->Tris().GetCurseurTri(2)->GetNumeroColonne(), G->GetNumeroColonne(u"C"));
+  EXPECT_NE(L->Tris().GetCurseurTri(2)->GetSensTri(), 1);
   // Each item of the menu shows its cursor's triangle on the menu's colour: filled black for
   // cursor 1, white for cursor 2; its base at the bottom when ascending.
-  TCustomImageList* LImages = L->MenuTri()->Items()->GetSubMenuImages();
+  TCustomImageList* LImages = L->Tris().MenuTri()->Items()->GetSubMenuImages();
   ASSERT_NE(LImages, nullptr);
   ASSERT_EQ(LImages->Count(), 4);
   for (int32_t i = 0; i < 4; ++i) {
-    TMenuItem* e = L->MenuTri()->Items()->Items(i);
+    TMenuItem* e = L->Tris().MenuTri()->Items()->Items(i);
     const QImage q = LImages->Image(e->GetImageIndex())->VersQImage();
     const QRgb LFond = q.pixel(0, 0) & 0xFFFFFF;
     const QRgb LRemplissage = std::abs(e->GetTag()) == 1 ? 0x000000 : 0xFFFFFF;
@@ -1131,8 +1131,8 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->Boutons().SetAvecBouton(bCle, true);
   L->Boutons().SetAvecBouton(bPlus, true);
   L->Boutons().SetAvecBouton(bPoubelle, true);
-  L->SetNombreNiveaux(2);
-  L->SetAvecBoutonSansCumul(true);
+  L->Tris().SetNombreNiveaux(2);
+  L->Tris().SetAvecBoutonSansCumul(true);
   L->GetZoneLibre().SetVisible(true);
   L->GetZoneLibre().SetCaption(u"100 000 élèves");
   L->SetNombreLignes(100000, 0, 0);
@@ -1184,7 +1184,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   L->Grille()->SetColCount(1);
   L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
   L->Boutons().SetAvecBouton(bRecherche, true);
-  L->SetNombreNiveaux(2);
+  L->Tris().SetNombreNiveaux(2);
   L->SetNombreLignes(LTable->GetNombreTri(), 0, 0);
   W->show();
   L->RecalculerDisposition();

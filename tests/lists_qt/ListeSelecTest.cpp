@@ -251,12 +251,12 @@ TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), olsColonneCoche));
   // The panel's two cursors stand on the sort columns.
   TKVSkinListe& P = l.ListeChoix();
-  EXPECT_EQ(P.GetNombreTris(), 2);
-  EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_0");
-  EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_1");
+  EXPECT_EQ(P.Tris().GetNombreTris(), 2);
+  EXPECT_EQ(P.Tris().GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_0");
+  EXPECT_EQ(P.Tris().GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_1");
   FContenu->Journal.clear();
   // The user puts the first cursor on the third column.
-  P.GetCurseurTri(1)->SetNomColonne(u"TListeSelec_2"_s);
+  P.Tris().GetCurseurTri(1)->SetNomColonne(u"TListeSelec_2"_s);
   EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 2);
   EXPECT_EQ(l.Colonnes().GetTriSecondaire(), 1);
   EXPECT_EQ(FContenu->Journal, (std::vector<std::string>{"trier 2 1", "charger conserver"}));
@@ -268,19 +268,19 @@ TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
   // The screen swaps the two sort columns: the cursors follow.
   l.Colonnes().SetColonnesTri(1, 2);
   l.AppliquerColonnesTri();
-  EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_1");
-  EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_2");
+  EXPECT_EQ(P.Tris().GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_1");
+  EXPECT_EQ(P.Tris().GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_2");
   l.Colonnes().SetColonnesTri(2, 1);
   l.AppliquerColonnesTri();
-  EXPECT_EQ(P.GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_2");
-  EXPECT_EQ(P.GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_1");
+  EXPECT_EQ(P.Tris().GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_2");
+  EXPECT_EQ(P.Tris().GetCurseurTri(2)->GetNomColonne(), u"TListeSelec_1");
   // One sort column, one cursor; none without sort.
   l.Colonnes().SetColonnesTri(0, -1);
   l.AppliquerColonnesTri();
-  EXPECT_EQ(P.GetNombreTris(), 1);
+  EXPECT_EQ(P.Tris().GetNombreTris(), 1);
   l.Colonnes().SetColonnesTri(-1, -1);
   l.AppliquerColonnesTri();
-  EXPECT_EQ(P.GetNombreTris(), 0);
+  EXPECT_EQ(P.Tris().GetNombreTris(), 0);
 }
 
 TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
@@ -308,7 +308,7 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
     // The user moves column 3 first, sorts first on it, hides column 1 and widens column 2.
     g.DeplacerColonneParNom(u"TListeSelec_3"_s, 1);
     l.SurColonneDeplacee(3, 0);
-    l.ListeChoix().GetCurseurTri(1)->SetNomColonne(u"TListeSelec_3"_s);
+    l.ListeChoix().Tris().GetCurseurTri(1)->SetNomColonne(u"TListeSelec_3"_s);
     EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 3);
     EXPECT_EQ(l.Colonnes().GetTriSecondaire(), 0);
     g.SetColonneAffichee(u"TListeSelec_1"_s, false);
@@ -342,8 +342,8 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
   // The two sorts come back through the panel's cursors, and the content sorts on them.
   EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 3);
   EXPECT_EQ(l.Colonnes().GetTriSecondaire(), 0);
-  EXPECT_EQ(l.ListeChoix().GetNombreTris(), 2);
-  EXPECT_EQ(l.ListeChoix().GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_3");
+  EXPECT_EQ(l.ListeChoix().Tris().GetNombreTris(), 2);
+  EXPECT_EQ(l.ListeChoix().Tris().GetCurseurTri(1)->GetNomColonne(), u"TListeSelec_3");
   EXPECT_NE(std::find(FContenu->Journal.begin(), FContenu->Journal.end(), "trier 3 0"), FContenu->Journal.end());
 }
 
@@ -386,8 +386,8 @@ TEST_F(ListeSelecFenetre, DrapeauxDePersistanceDuPanneau) {
       // Stored levels that differ: the panel takes the list's number, its current level capped to it.
       LMagasin->Niveaux() = std::pair<int32_t, int32_t>{5, 4};
       l->ChargerColonnes();
-      EXPECT_EQ(l->ListeChoix().GetNombreNiveaux(), CNombreNiveauxSelec);
-      EXPECT_EQ(l->ListeChoix().GetNiveauCourant(), CNombreNiveauxSelec);
+      EXPECT_EQ(l->ListeChoix().Tris().GetNombreNiveaux(), CNombreNiveauxSelec);
+      EXPECT_EQ(l->ListeChoix().Tris().GetNiveauCourant(), CNombreNiveauxSelec);
     }
   }
 }

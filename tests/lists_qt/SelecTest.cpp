@@ -353,7 +353,7 @@ TEST_P(CapturesSelec, ListeMontreSaSelection) {
   QCoreApplication::processEvents();
   TOrvikListe& g = *l->Grille();
   EXPECT_GT(g.GetTopRow(), g.GetFixedRows());
-  EXPECT_EQ(l->ListeChoix().GetNombreTris(), 2);
+  EXPECT_EQ(l->ListeChoix().Tris().GetNombreTris(), 2);
   GarderImageTest(CaptureLisible(l, "liste-selec-selection-" + Suffixe()), "liste-selec-selection-" + Suffixe());
 }
 

@@ -244,8 +244,8 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   }
   EXPECT_EQ(F->ListeConnections->Grille()->GetRowCount(), 9);
   // Without sort columns saved, by workstation then by user, also after the columns were rebuilt.
-  EXPECT_EQ(F->ListeConnections->GetCurseurTri(1)->GetNomColonne(), u"TCUC_Poste");
-  EXPECT_EQ(F->ListeConnections->GetCurseurTri(2)->GetNomColonne(), u"TCUC_NomUtil");
+  EXPECT_EQ(F->ListeConnections->Tris().GetCurseurTri(1)->GetNomColonne(), u"TCUC_Poste");
+  EXPECT_EQ(F->ListeConnections->Tris().GetCurseurTri(2)->GetNomColonne(), u"TCUC_NomUtil");
 
   // By mode: a total line per mode present, the relay's line under each mode it serves.
   TKVFlatBoutonImage* LFamilles = F->ListeConnections->Boutons().GetBoutonInterne(TypeBoutonInterne::bCumulEnListe);

@@ -91,8 +91,8 @@ class OverviewXi : public TestControles {
     return r;
   }
   void TrierPar(const String& ANom) {
-    F->ListeValeurs->SetCurseurTri(F->ListeValeurs->GetCurseurTri(1), F->ListeValeurs->Grille()->GetNumeroColonne(ANom),
-                                   1);
+    F->ListeValeurs->Tris().SetCurseurTri(F->ListeValeurs->Tris().GetCurseurTri(1),
+                                          F->ListeValeurs->Grille()->GetNumeroColonne(ANom), 1);
     F->ListeValeursSurTrierColonnes();
   }
   TPossede<TTableAffTreeList> FTable = NouveauPossede<TTableAffTreeList>();
