@@ -14,7 +14,7 @@ void TDictionnaireExtensions::Vider() {
   TEntree LEnLigne[CNbEnLigne];
   for (int32_t i = 0; i < FNbEnLigne; ++i) LEnLigne[i] = std::move(FEnLigne[i]);
   FNbEnLigne = 0;
-  FExtensions.Clear();
+  if (FExtensions.Count()) FExtensions.Clear();
 }
 
 void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtension) {

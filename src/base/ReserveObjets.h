@@ -140,6 +140,7 @@ TRef<T> NouveauRefDansReserve(TReserveObjets& AReserve, A&&... AArgs) {
   T* LObjet = new (AReserve) T(std::forward<A>(AArgs)...);
   LObjet->AfterConstruction();
   TRef<T> LRef(LObjet);
-  static_cast<TObjetInterfacable*>(LObjet)->Liberer();
+  // Liberer only makes it self-freeing here (it is counted): most classes chose so in their constructor.
+  if (auto* o = static_cast<TObjetInterfacable*>(LObjet); !o->AutoLiberation()) o->Liberer();
   return LRef;
 }

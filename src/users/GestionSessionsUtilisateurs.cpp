@@ -87,15 +87,6 @@ class TAbonneEventImpactantSession : public TImplemente<TObjetInterfacable, INot
  private:
   TGestionSessionsUtilisateurs* FGestion;
 };
-
-// A notifier's fan-out that no one hears (none given).
-class TNotifSessionMuet : public TImplemente<TObjetInterfacable, INotifSession> {
- public:
-  TNotifSessionMuet() : TImplemente(true) {}
-  void NouvelleSession(ISessionUtilisateur*) override {}
-  void ChangementSessionCourante(ISessionUtilisateur*, int32_t) override {}
-  void FermetureSession(ISessionUtilisateur*) override {}
-};
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -211,8 +202,7 @@ std::vector<TGestionSessionsUtilisateurs::TSessionParGuid> TGestionSessionsUtili
 }
 
 INotifSession* TGestionSessionsUtilisateurs::Notifier() {
-  static TRef<INotifSession> LMuet(NouveauRef<TNotifSessionMuet>());
-  if (!FNotifieurChangement) return LMuet.Get();
+  if (!FNotifieurChangement) return nullptr;
   // The fan-out is counted by its invoker, which the notifier keeps.
   return FNotifieurChangement->GetInvocateur()->Invoquer().Get();
 }
@@ -249,7 +239,7 @@ TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSe
   if (!LQui) throw Exception(ChargerRessource(SAucunQuiTrouve));
   TRef<TSessionUtilisateur> s = NouveauRefDansReserve<TSessionUtilisateur>(
       *FReserve, AGenre, AIdSession, std::move(AInterfaces), AIdInterlocuteur, std::move(LQui), AD, FRemplisseurs);
-  Notifier()->NouvelleSession(s.Get());
+  if (INotifSession* n = Notifier()) n->NouvelleSession(s.Get());
   return s;
 }
 
@@ -276,7 +266,7 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
   auto* s = typeid(*ASession) == typeid(TSessionUtilisateur) ? static_cast<TSessionUtilisateur*>(ASession)
                                                              : dynamic_cast<TSessionUtilisateur*>(ASession);
   if (s && s->EstInvalide()) return;
-  Notifier()->FermetureSession(ASession);
+  if (INotifSession* n = Notifier()) n->FermetureSession(ASession);
   const TGUID LId = ASession->GetIdSession();
   if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
     FIdSessionClientPropre = TGUID();
@@ -315,9 +305,10 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecut
     FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
-  const String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
+  String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
   TRef<IInformationsSessionClientExecutable> LInfos(NouveauRefDansReserve<TInformationsSessionClientExecutable>(
-      *FReserve, AProduit, AGenreApplication, AVersion, AModeDeLogin, LPoste, AConnexionDirecte, AIdPasserelle));
+      *FReserve, AProduit, AGenreApplication, AVersion, AModeDeLogin, std::move(LPoste), AConnexionDirecte,
+      AIdPasserelle));
   s->AjouterExtension(IInformationsSessionClientExecutable::IID, LInfos.Get());
   return TRef<ISessionUtilisateur>(s.Get());
 }
@@ -455,7 +446,7 @@ void TGestionSessionsUtilisateurs::ChangerSessionCourante(ISessionUtilisateur* A
     FSessionEnAttenteFermeture = nullptr;
     FermerSession(LEnAttente.Get());
   }
-  Notifier()->ChangementSessionCourante(ASession, ANiveau);
+  if (INotifSession* n = Notifier()) n->ChangementSessionCourante(ASession, ANiveau);
   if (ANiveau >= 0 && LAncienne) LAncienne->ViderExtensionsCourantes();
 }
 

@@ -299,6 +299,7 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   void FermerSession(ISessionUtilisateur* ASession);
   void FermerSessionsDeGenres(TypeGenresSession AGenres);
   void Tracer(const String& ATexte);
+  // The fan-out to the change notifier's subscribers; nil without a notifier.
   INotifSession* Notifier();
   // Counted: a client-executable session with an interlocutor that is not the own one; an HTTP
   // session of access kind 4 that is not the own one.

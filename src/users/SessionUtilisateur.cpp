@@ -56,7 +56,7 @@ void TSessionUtilisateur::AfterConstruction() {
 }
 
 TSessionUtilisateur::~TSessionUtilisateur() {
-  SansLever("~TSessionUtilisateur", [&] { FExtensionsCourantes.Vider(); });
+  if (FExtensionsCourantes) SansLever("~TSessionUtilisateur", [&] { FExtensionsCourantes->Vider(); });
   SansLever("~TSessionUtilisateur", [&] { FExtensions.Vider(); });
   // The identity (FQui) goes with the fields, after the extensions are emptied.
 }
@@ -112,13 +112,12 @@ void TSessionUtilisateur::AjouterExtension(const TGUID& AGuid, IInterface* AExte
 }
 
 void TSessionUtilisateur::AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) {
-  VerifierValide();
-  FExtensionsCourantes.AjouterExtension(AGuid, AExtension);
+  GetExtensionsCourantes().AjouterExtension(AGuid, AExtension);
 }
 
 void TSessionUtilisateur::SupprimerExtensionCourante(const TGUID& AGuid) {
   VerifierValide();
-  FExtensionsCourantes.SupprimerExtension(AGuid);
+  if (FExtensionsCourantes) FExtensionsCourantes->SupprimerExtension(AGuid);
 }
 
 TDictionnaireExtensions& TSessionUtilisateur::GetExtensions() {
@@ -128,11 +127,12 @@ TDictionnaireExtensions& TSessionUtilisateur::GetExtensions() {
 
 TDictionnaireExtensions& TSessionUtilisateur::GetExtensionsCourantes() {
   VerifierValide();
-  return FExtensionsCourantes;
+  if (!FExtensionsCourantes) FExtensionsCourantes = std::make_unique<TDictionnaireExtensions>();
+  return *FExtensionsCourantes;
 }
 
 void TSessionUtilisateur::ViderExtensionsCourantes() {
-  if (!FExtensionsCourantes.EstVide()) FExtensionsCourantes.Vider();
+  if (FExtensionsCourantes && !FExtensionsCourantes->EstVide()) FExtensionsCourantes->Vider();
 }
 
 TypeDescriptionConnexionSession TSessionUtilisateur::GetDescriptionConnexion() {
@@ -156,12 +156,13 @@ void TSessionUtilisateur::EmpilerSession(ISessionUtilisateur* ASession) { FPile.
 
 bool TSessionUtilisateur::ConnaitExtension(const TGUID& AGuid) {
   VerifierValide();
-  return FExtensionsCourantes.Connait(AGuid) || FExtensions.Connait(AGuid);
+  return (FExtensionsCourantes && FExtensionsCourantes->Connait(AGuid)) || FExtensions.Connait(AGuid);
 }
 
 bool TSessionUtilisateur::TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) {
   VerifierValide();
-  return FExtensionsCourantes.TryGetNonType(AGuid, AExtension) || FExtensions.TryGetNonType(AGuid, AExtension);
+  return (FExtensionsCourantes && FExtensionsCourantes->TryGetNonType(AGuid, AExtension)) ||
+         FExtensions.TryGetNonType(AGuid, AExtension);
 }
 
 bool TInstanciateurQuiAdministratifAS::PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t,

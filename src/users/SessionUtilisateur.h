@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/DictionnaireExtensions.h"
@@ -182,7 +183,8 @@ class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtili
   bool FHeureCreationConnue = false;
   bool FInvalide = false;
   TDictionnaireExtensions FExtensions;
-  TDictionnaireExtensions FExtensionsCourantes;
+  // Made at its first use: most sessions never get a current-use extension.
+  std::unique_ptr<TDictionnaireExtensions> FExtensionsCourantes;
   TRef<TQui> FQui;
   TypeDescriptionConnexionSession FDescription;
   TypeRemplisseursSession FRemplisseursEnAttente;

@@ -32,7 +32,7 @@ class TValeur : public TImplemente<TObjetInterfacable, IValeur>, public TDansRes
 };
 class TPetit : public TImplemente<TObjetInterfacable, IValeur>, public TDansReserve {
  public:
-  TPetit() : TImplemente(true) {}
+  explicit TPetit(bool AAutoLiberation = true) : TImplemente(AAutoLiberation) {}
   int32_t Valeur() override { return 7; }
 };
 
@@ -87,6 +87,12 @@ TEST(ReserveObjets, ConstructeurQuiLeveEtObjetDuTas) {
   EXPECT_EQ(r->NbObjets(), 0);
   LTas = nullptr;
   EXPECT_EQ(TValeur::Vivants, 0);
+  // A class that does not free itself is made self-freeing all the same: it goes back at its last release.
+  TRef<TPetit> LPetit = NouveauRefDansReserve<TPetit>(*r, false);
+  EXPECT_TRUE(LPetit->AutoLiberation());
+  EXPECT_EQ(r->NbObjets(), 1);
+  LPetit = nullptr;
+  EXPECT_EQ(r->NbObjets(), 0);
 }
 
 }  // namespace

@@ -170,6 +170,10 @@ TEST(Sessions, SessionInvalideeEtExtensions) {
   // Extensions answer for the GUID of their interface.
   const TGUID g = IDroitAdministrationServeur::IID;
   s->GetExtensions().SupprimerExtension(g);  // the rights its filler gave
+  s->SupprimerExtensionCourante(g);          // none yet: nothing to do
+  s->ViderExtensionsCourantes();
+  EXPECT_FALSE(s->ConnaitExtension(g));
+  EXPECT_TRUE(s->GetExtensionsCourantes().EstVide());
   s->AjouterExtension(g, x.Get());
   s->AjouterExtensionCourante(g, y.Get());
   TRef<IInterface> r;
