@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "AideTestsApplication.h"
+#include "CrochetTemporaire.h"
 #include "application/ApplicationOrvikVcl.h"
 #include "application/DossiersApplication.h"
 #include "application/InformationApplicationOrvik.h"
@@ -212,7 +213,7 @@ class TApplicationVclEssai : public TApplicationOrvikVcl {
 
 TEST_F(TestApplicationOrvik, BouclePrincipaleSansFenetre) {
   TPlateformeEssai LPlateforme;
-  DefinirApplicationPlateforme(&LPlateforme);
+  const TCrochetTemporaire LPlateformeEssai(DefinirApplicationPlateforme, &LPlateforme, nullptr);
   auto a = std::make_unique<TApplicationVclEssai>(FInfo.Get());
   TRef<TServiceCompteur> LService = NouveauRef<TServiceCompteur>();
   a->Fiches = [&] {
@@ -227,12 +228,11 @@ TEST_F(TestApplicationOrvik, BouclePrincipaleSansFenetre) {
   EXPECT_EQ(LPlateforme.Messages, (std::vector<String>{u"Initialiser", u"Detruire"}));
   EXPECT_FALSE(TSingletonDictionnaireExtensions::Connait(IAttente::IID));
   a.reset();
-  DefinirApplicationPlateforme(nullptr);
 }
 
 TEST_F(TestApplicationOrvik, FichesImpossiblesACreer) {
   TPlateformeEssai LPlateforme;
-  DefinirApplicationPlateforme(&LPlateforme);
+  const TCrochetTemporaire LPlateformeEssai(DefinirApplicationPlateforme, &LPlateforme, nullptr);
   for (bool LSilencieux : {true, false}) {
     LPlateforme.Messages.clear();
     auto a = std::make_unique<TApplicationVclEssai>(FInfo.Get());
@@ -260,12 +260,11 @@ TEST_F(TestApplicationOrvik, FichesImpossiblesACreer) {
                            [](const String& m) { return m.starts_with(u"information "); }),
               LPlateforme.Messages.end());
   }
-  DefinirApplicationPlateforme(nullptr);
 }
 
 TEST_F(TestApplicationOrvik, MessagesDeLaPlateforme) {
   TPlateformeEssai LPlateforme;
-  DefinirApplicationPlateforme(&LPlateforme);
+  const TCrochetTemporaire LPlateformeEssai(DefinirApplicationPlateforme, &LPlateforme, nullptr);
   auto a = std::make_unique<TApplicationVclEssai>(FInfo.Get());
   const TFormatSettings LAvant = FormatSettings();
   a->Fiches = [&] {
@@ -284,7 +283,6 @@ TEST_F(TestApplicationOrvik, MessagesDeLaPlateforme) {
   EXPECT_FALSE(LPlateforme.SurMessage) << "unbound by Finaliser";
   FormatSettings() = LAvant;
   a.reset();
-  DefinirApplicationPlateforme(nullptr);
 }
 
 TEST(FormatsDate, OrdreDesLettres) {

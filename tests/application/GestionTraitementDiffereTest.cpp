@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "CrochetTemporaire.h"
 #include "base/BoucleApplication.h"
 #include "base/ClasseFinalisable.h"
 
@@ -298,7 +299,8 @@ TEST_F(TestTraitementsDifferes, EvenementsEtEmetteurLibere) {
 
 TEST_F(TestTraitementsDifferes, AttenteDeLaSortieDeSaisie) {
   int LOuverts = 2;
-  DefinirFermerFenetresEtSaisies([&](void*) { return LOuverts-- > 0; });
+  const TCrochetTemporaire LFermer(
+      DefinirFermerFenetresEtSaisies, [&](void*) { return LOuverts-- > 0; }, nullptr);
   class TApres : public TTraitementDiffereApresSortieSaisieEtFermetureFiches {
    public:
     using TTraitementDiffereApresSortieSaisieEtFermetureFiches::TTraitementDiffereApresSortieSaisieEtFermetureFiches;
@@ -311,7 +313,6 @@ TEST_F(TestTraitementsDifferes, AttenteDeLaSortieDeSaisie) {
   EXPECT_TRUE(GExecutes.empty()) << "still something open";
   EXPECT_TRUE(FGestion->ExecuterFile(true));
   EXPECT_EQ(GExecutes, std::vector<String>{u"après"});
-  DefinirFermerFenetresEtSaisies(nullptr);
 }
 
 }  // namespace

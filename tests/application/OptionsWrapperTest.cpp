@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "AideTestsApplication.h"
+#include "CrochetTemporaire.h"
 #include "platform/JournalSysteme.h"
 #include "serialization/SauvegardeurXML.h"
 #include "system/KVPath.h"
@@ -223,7 +224,6 @@ class TestFichiersOptions : public TestAvecRacineTemporaire {
   }
   void TearDown() override {
     TestOptionsParametrables() = FAvant;
-    TOptionsWrapper::SurConfirmationLecture = nullptr;
     TestAvecRacineTemporaire::TearDown();
   }
   std::string Fichier(const TOptionsWrapper& w) { return ChaineVersUtf8(w.FichierSauvegarde()); }
@@ -303,10 +303,10 @@ TEST_F(TestFichiersOptions, LectureSansParametreDemandeConfirmation) {
   TLigneDeCommande::DefinirParametres({});
   EXPECT_FALSE(w.FromFile()) << "nobody to ask: not read";
   String LQuestion;
-  TOptionsWrapper::SurConfirmationLecture = [&](const String& q) {
+  const TCrochetTemporaire LConfirmation(TOptionsWrapper::SurConfirmationLecture, [&](const String& q) {
     LQuestion = q;
     return false;
-  };
+  });
   EXPECT_FALSE(w.FromFile());
   EXPECT_EQ(LQuestion,
             u"Voulez-vous lire le fichier xml (TOptionsWrapperTest) d'options alors que le logiciel a été compilé en "
@@ -325,7 +325,7 @@ TEST_F(TestFichiersOptions, FichierModifiableParDAutresComptesIgnoreEtTrace) {
   a.sun_family = AF_UNIX;
   std::strncpy(a.sun_path, LSocket.c_str(), sizeof a.sun_path - 1);
   ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  DefinirCheminJournalSysteme(LSocket);
+  const TCrochetTemporaire LCheminJournal(DefinirCheminJournalSysteme, LSocket, CheminJournalSysteme());
   auto Recevoir = [s] {
     char b[2048];
     ssize_t n = recv(s, b, sizeof b, MSG_DONTWAIT);
@@ -350,7 +350,6 @@ TEST_F(TestFichiersOptions, FichierModifiableParDAutresComptesIgnoreEtTrace) {
   EXPECT_TRUE(w.FromFile());
   EXPECT_EQ(TestOptionsParametrables().NotreInt, 9);
   EXPECT_NE(Recevoir().find("Option « NotreInt » lue dans"), std::string::npos);
-  DefinirCheminJournalSysteme("");
   close(s);
 }
 

@@ -11,6 +11,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "AideTestsApplication.h"
+#include "CrochetTemporaire.h"
 #include "JournalEssai.h"
 #include "application/DossiersApplication.h"
 #include "application/InformationApplicationOrvik.h"
@@ -361,15 +362,16 @@ TEST_F(TestPersistance, SurveillanceDuFichierEnTacheDeFond) {
 
   TRef<TAttenteBloquante> LAttente = NouveauRef<TAttenteBloquante>(true);  // runs the idle services
   GAttentePrincipale = LAttente.Get();
-  DefinirReveilThreadPrincipal([] { GAttentePrincipale->Reveiller(nullptr); });
-  ASSERT_EQ(LancerEcrivain(FFichier, 1, "dehors"), 0);
   {
+    const TCrochetTemporaire LReveil(
+        DefinirReveilThreadPrincipal, [] { GAttentePrincipale->Reveiller(nullptr); }, nullptr);
+    ASSERT_EQ(LancerEcrivain(FFichier, 1, "dehors"), 0);
     TChienDeGarde LGarde("the watcher's report");
     TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionAppels>(LAbonne.Get(), 1);
     LAttente->Attendre(LCondition.Get(), 1000);
   }
-  DefinirReveilThreadPrincipal(nullptr);
   GAttentePrincipale = nullptr;
+
   EXPECT_EQ(LAbonne->Appels, std::vector<bool>{false});
   TRef<IServiceOrvik> LService = TRef(p->GetServiceSurveillance());
   p->SetAvecServiceOrvikSurveillance(false);

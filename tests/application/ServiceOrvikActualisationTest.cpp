@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "../base/ChienDeGarde.h"
+#include "CrochetTemporaire.h"
 #include "base/AttenteApplicationVcl.h"
 #include "base/BoucleApplication.h"
 #include "base/ClasseFinalisable.h"
@@ -36,7 +37,6 @@ class TestActualisation : public ::testing::Test {
   }
   void TearDown() override {
     FService.Reset();
-    DefinirListeDeroulanteOuverte(nullptr);
     TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
   }
   TRef<TActualisableEssai> Abonne(StringView ANom, bool APeriodique) {
@@ -74,7 +74,9 @@ TEST_F(TestActualisation, PeriodiqueDesLActivation) {
 TEST_F(TestActualisation, ListeDeroulanteOuverte) {
   Abonne(u"p", true);
   FService->SetActif(true);
-  DefinirListeDeroulanteOuverte([] { return true; });
+  const TCrochetTemporaire LListeOuverte(
+      DefinirListeDeroulanteOuverte, [] { return true; }, nullptr);
+
   FService->Executer();
   EXPECT_TRUE(GActualises.empty());
   EXPECT_EQ(FService->GetProchaineActualisation(), FMaintenant + 10000) << "rescheduled all the same";

@@ -18,6 +18,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/ServiceOrvikActualisation.h"
 #include "application_qt/ApplicationPlateformeQt.h"
@@ -298,12 +299,12 @@ TEST_F(TestBoucleQt, PlateformeQt) {
   FPlateforme->SurMessage = nullptr;
 
   int LStyles = 0;
-  TApplicationPlateformeQt::AppliquerStyleControle = [&](QWidget*) { ++LStyles; };
+  const TCrochetTemporaire LStyle(TApplicationPlateformeQt::AppliquerStyleControle, [&](QWidget*) { ++LStyles; });
   auto* w = FPlateforme->CreerFiche<QWidget>();
   auto* w2 = FPlateforme->CreerFiche<QWidget>();
   EXPECT_EQ(FPlateforme->GetFichePrincipale(), w) << "the first form made is the main one";
   EXPECT_EQ(LStyles, 2);
-  TApplicationPlateformeQt::AppliquerStyleControle = nullptr;
+
   delete w2;
   w->show();
   void* LJeton = FPlateforme->DesactiverFenetres();

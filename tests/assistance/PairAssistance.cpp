@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CrochetTemporaire.h"
 #include "base/Attente.h"
 #include "base/BoucleApplication.h"
 #include "http/ClientHttp.h"
@@ -32,14 +33,10 @@ TPairAssistance::TPairAssistance(bool ATls) : FJournal(FDossier.Chemin + "/journ
   if (ATls) {
     FCertificat = std::make_unique<pairs_http::TCertificat>(FDossier, "assistance", "IP:127.0.0.1");
     LArguments.insert(LArguments.end(), {"--tls", FCertificat->Certificat, FCertificat->Cle});
-    DefinirAutoritesCertificationHttp(Utf8VersChaine(FCertificat->Certificat));
+    FAutorites.emplace(DefinirAutoritesCertificationHttp, Utf8VersChaine(FCertificat->Certificat), u"");
   }
   FProcessus = std::make_unique<pairs_http::TProcessus>(LArguments, "PORT ");
   FPort = static_cast<uint16_t>(std::stoi(FProcessus->LigneMarqueur().substr(5)));
-}
-
-TPairAssistance::~TPairAssistance() {
-  if (FTls) DefinirAutoritesCertificationHttp(u"");
 }
 
 String TPairAssistance::Adresse(const std::string& AChemin) const {
@@ -94,13 +91,13 @@ class TConditionEssai : public TImplemente<TObjetInterfacable, IConditionFinDAtt
 }  // namespace
 
 bool TournerBoucleJusqua(const std::function<bool()>& ACondition) {
-  DefinirReveilThreadPrincipal([] { TBoucleApplication::Reveiller(); });
+  const TCrochetTemporaire LReveil(
+      DefinirReveilThreadPrincipal, [] { TBoucleApplication::Reveiller(); }, nullptr);
   bool LExpire = false;
   std::unique_ptr<TMinuterieBoucle> LGarde = TBoucleApplication::Get().CreerMinuterie([&] { LExpire = true; });
   LGarde->SetIntervalle(60000);
   TRef<IConditionFinDAttente> LCondition = NouveauRef<TConditionEssai>(ACondition);
   while (!ACondition() && !LExpire) TBoucleApplication::TraiterMessage(LCondition.Get());
   LGarde.reset();
-  DefinirReveilThreadPrincipal(nullptr);
   return ACondition();
 }

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "PairsHttp.h"
 #include "base/Chaine.h"
 
@@ -26,7 +28,6 @@ struct TypeRequeteRecue {
 class TPairAssistance {
  public:
   explicit TPairAssistance(bool ATls = false);
-  ~TPairAssistance();
   TPairAssistance(const TPairAssistance&) = delete;
   TPairAssistance& operator=(const TPairAssistance&) = delete;
 
@@ -42,6 +43,7 @@ class TPairAssistance {
   std::unique_ptr<pairs_http::TProcessus> FProcessus;
   uint16_t FPort = 0;
   bool FTls;
+  std::optional<TCrochetTemporaire> FAutorites;  // the peer's certificate trusted over TLS
 };
 
 // Turns the main loop (TBoucleApplication) until ACondition holds; false when 60 s of loop time passed first.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ChienDeGarde.h"
+#include "CrochetTemporaire.h"
 #include "SupportAttente.h"
 #include "base/AttenteApplicationVcl.h"
 
@@ -16,10 +17,7 @@ namespace {
 
 class BoucleApplication : public ::testing::Test {
  protected:
-  void TearDown() override {
-    TBoucleApplication::SurException = nullptr;
-    TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce);
-  }
+  void TearDown() override { TClasseFinalisable::FinaliserTout(cfFinalisationPrecoce); }
 };
 
 }  // namespace
@@ -90,7 +88,9 @@ TEST_F(BoucleApplication, ServicesDoneLetTheLoopSleepUntilAMessage) {
 
 TEST_F(BoucleApplication, ExceptionOfAMessageGoesToTheHandlerAndTheLoopGoesOn) {
   std::vector<String> LVues;
-  TBoucleApplication::SurException = [&](const Exception& E) { LVues.push_back(E.Message()); };
+  const TCrochetTemporaire LRapport(TBoucleApplication::SurException,
+                                    [&](const Exception& E) { LVues.push_back(E.Message()); });
+
   TBoucleApplication::Get();
   TBoucleApplication::Poster([] { throw EConvertError(u"mauvais"); });
   TBoucleApplication::Poster([] { TBoucleApplication::Terminer(); });

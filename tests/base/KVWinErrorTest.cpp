@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "CrochetTemporaire.h"
 #include "platform/ErreurSysteme.h"
 
 TEST(KVWinError, SharedPatternWithTheSystemText) {
@@ -33,8 +34,8 @@ TEST(KVWinError, LastErrorIsReadFirst) {
 
 TEST(KVWinError, TrailingFullStopsAndBlanksAreStripped) {
   // The platform texts have none; a translated loader may add them.
-  DefinirChargeurRessources([](const char16_t* t) { return String(t) + u"."; });
+  const TCrochetTemporaire LChargeur(
+      DefinirChargeurRessources, [](const char16_t* t) { return String(t) + u"."; }, nullptr);
   EXPECT_EQ(FormaterErreurWindowsRes(SErreurInterneWindows, ENOENT, u"open"),
             u"Erreur interne (open, 0x00000002) : No such file or directory.");
-  DefinirChargeurRessources(nullptr);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "CrochetTemporaire.h"
+
 namespace {
 
 // Sets the locale variables for the scope (nullptr: unset).
@@ -67,17 +69,16 @@ TEST(LanguesUI, ResolutionDesPreferences) {
       {"POSIX: none", {}, {}, "POSIX", nullptr, nullptr, {}},
       {"nothing set: none", {}, {}, nullptr, nullptr, nullptr, {}},
   };
-  const TypeLanguesUI LProcessusAvant = LanguesUIPrefereesProcessus();
   for (const auto& c : cas) {
     SCOPED_TRACE(c.Nom);
     TVariablesLocale v(c.LcAll, c.LcMessages, c.Lang);
-    DefinirLanguesUIPrefereesProcessus(c.Processus);
+    const TCrochetTemporaire LProcessus(DefinirLanguesUIPrefereesProcessus, c.Processus, LanguesUIPrefereesProcessus());
     ChangerLanguesUIPrefereesThread(c.Thread);
     EXPECT_EQ(LanguesUIPrefereesAvecRepli(), c.Attendues);
     EXPECT_EQ(LanguesUIPrefereesThread(), c.Thread);
   }
   ChangerLanguesUIPrefereesThread({});
-  DefinirLanguesUIPrefereesProcessus(LProcessusAvant);
+
   EXPECT_EQ(IdLangueNeutre(1036), 12);
   EXPECT_EQ(IdLangueNeutre(2057), 9);
   EXPECT_EQ(IdLangueNeutre(12), 12);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "base/BoucleApplication.h"
 #include "base/DictionnaireExtensions.h"
 #include "platform/Thread.h"
@@ -52,15 +53,13 @@ class MessageSimple : public ::testing::Test {
     FPile = NouveauRef<TPileGestionMessageSimple>(true, FGestion.Get());
     TSingletonDictionnaireExtensions::AjouterExtension(IPileGestionMessageSimple::IID,
                                                        static_cast<IPileGestionMessageSimple*>(FPile.Get()));
-    DefinirTraceMessageNonAffiche([this](const String& L) { FTraces.push_back(L); });
   }
-  void TearDown() override {
-    DefinirTraceMessageNonAffiche(nullptr);
-    TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID);
-  }
+  void TearDown() override { TSingletonDictionnaireExtensions::SupprimerExtension(IPileGestionMessageSimple::IID); }
   TRef<TGestionEssai> FGestion;
   TRef<TPileGestionMessageSimple> FPile;
   std::vector<String> FTraces;
+  const TCrochetTemporaire FTrace{DefinirTraceMessageNonAffiche, [this](const String& L) { FTraces.push_back(L); },
+                                  nullptr};
 };
 
 TEST(MessageSimpleSansAffichage, UneQuestionNeRepondJamaisOui) {
@@ -149,12 +148,16 @@ TEST_F(MessageSimple, UnThreadDeTravailAttendLaReponseDuThreadPrincipal) {
 
 TEST(MessageSimpleSansAffichage, LeRemplacantSansFenetreRepondSansPile) {
   std::vector<String> LVus;
-  DefinirServiceMessageSimple([&](const String& M, const String&, int32_t, uint32_t) {
-    LVus.push_back(M);
-    return 1;
-  });
-  EXPECT_EQ(AfficherMessageSimple(u"a"_s, u""_s, CGenreMessageGeneral, CBoutonsOkAnnuler), 1);
-  DefinirServiceMessageSimple(nullptr);
+  {
+    const TCrochetTemporaire LService(
+        DefinirServiceMessageSimple,
+        [&](const String& M, const String&, int32_t, uint32_t) {
+          LVus.push_back(M);
+          return 1;
+        },
+        nullptr);
+    EXPECT_EQ(AfficherMessageSimple(u"a"_s, u""_s, CGenreMessageGeneral, CBoutonsOkAnnuler), 1);
+  }
   EXPECT_EQ(AfficherMessageSimple(u"b"_s, u""_s, CGenreMessageGeneral, CBoutonsOkAnnuler), 2);
   EXPECT_EQ(LVus, std::vector<String>{u"a"});
 }

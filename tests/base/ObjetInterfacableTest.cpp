@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "base/Exceptions.h"
 
 namespace {
@@ -216,9 +217,8 @@ struct RapportsDestructeur {
   static void Noter(const char* ALieu, const String& AClasse, const String& AMessage) {
     Recus.push_back(std::string(ALieu) + "|" + ChaineVersUtf8(AClasse) + "|" + ChaineVersUtf8(AMessage));
   }
-  TypeRapportErreurDestructeur FAncien;
-  RapportsDestructeur() : FAncien(DefinirRapportErreurDestructeur(&Noter)) { Recus.clear(); }
-  ~RapportsDestructeur() { DefinirRapportErreurDestructeur(FAncien); }
+  const TCrochetTemporaire FRapport{DefinirRapportErreurDestructeur, &Noter};
+  RapportsDestructeur() { Recus.clear(); }
 };
 
 TEST_F(ObjetInterfacable, ScopedOwnerFreesWithTheScopeAndWaitsForReferencesLeftBehind) {

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "CrochetTemporaire.h"
+
 namespace {
 
 String GDernierRapport;
@@ -48,7 +50,7 @@ TEST(SortieDePortee, RunsItsActionOnTheExitsItNames) {
 }
 
 TEST(SortieDePortee, ActionsRunInReverseOrderAndAFailingOneLetsTheFirstErrorGoOn) {
-  const auto LAncien = DefinirRapportErreurDestructeur(&Rapporter);
+  const TCrochetTemporaire LRapport(DefinirRapportErreurDestructeur, &Rapporter);
   GDernierRapport.clear();
   String LOrdre;
   try {
@@ -62,8 +64,8 @@ TEST(SortieDePortee, ActionsRunInReverseOrderAndAFailingOneLetsTheFirstErrorGoOn
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), u"first");
   }
-  DefinirRapportErreurDestructeur(LAncien);
   EXPECT_EQ(LOrdre, u"cba");
+
   EXPECT_NE(GDernierRapport.find(u"restore failed"), String::npos) << ChaineVersUtf8(GDernierRapport);
 }
 

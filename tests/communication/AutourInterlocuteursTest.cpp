@@ -2,6 +2,7 @@
 // its wait window), the interlocutor manager, and the channel key.
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "SupportInterlocuteurs.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/OptionsLibrairies.h"
@@ -101,7 +102,9 @@ TEST(AttenteMaxInterlocuteur, PatienceShowsTheWindowAfterThreeSecondsAndInterrup
   TRef<TFabriqueProgressionSansFenetre> f = NouveauRef<TFabriqueProgressionSansFenetre>();
   static TFabriqueProgressionSansFenetre* GFabrique;
   GFabrique = f.Get();
-  DefinirServicesProgression({[] { return TRef<IFabriqueProgression>(GFabrique); }, nullptr});
+  const TCrochetTemporaire LPatience(DefinirServicesProgression,
+                                     {[] { return TRef<IFabriqueProgression>(GFabrique); }, nullptr},
+                                     TServicesProgression{});
   Echanges e;
   TRef<THorlogeInterlocuteur<TPatienceInterlocuteur>> p =
       NouveauRef<THorlogeInterlocuteur<TPatienceInterlocuteur>>(true);
@@ -146,7 +149,6 @@ TEST(AttenteMaxInterlocuteur, PatienceShowsTheWindowAfterThreeSecondsAndInterrup
   EXPECT_EQ(f->Fenetres().back()->Options(), TKVPatienceOptions{KVPOInfinie});
   sans->RetirerEchange(e.A.Get(), id4);
   e.A->GetGestionnaireReponses()->Annuler(0, false, String());
-  DefinirServicesProgression({});
 }
 
 TEST(GestionnaireInterlocuteurs, PublishedByFunctionsAndFoundThroughAGateway) {

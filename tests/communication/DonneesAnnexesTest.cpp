@@ -2,6 +2,7 @@
 // and the linguistic preferences applied around a call on the server.
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "Essai.gen.h"
 #include "base/Flux.h"
 #include "base/LanguesUI.h"
@@ -220,11 +221,12 @@ TEST(DonneesAnnexes, PreferencesAutourDeLAppel) {
   ChangerLanguesUIPrefereesThread({2057, 9, 1036, 12});
   EXPECT_EQ(EcrireAnnexes(client.Get(), 0), (TBytes{4, 0, 0, 0, 0x09, 0x08, 0x09, 0, 0x0C, 0x04, 0x0C, 0}));
   // Without languages of its own, the process's.
-  const TypeLanguesUI LProcessus = LanguesUIPrefereesProcessus();
   ChangerLanguesUIPrefereesThread({});
-  DefinirLanguesUIPrefereesProcessus({1053});
-  EXPECT_EQ(EcrireAnnexes(client.Get(), 0), (TBytes{1, 0, 0, 0, 0x1D, 0x04}));
-  DefinirLanguesUIPrefereesProcessus(LProcessus);
+  {
+    const TCrochetTemporaire LProcessus(DefinirLanguesUIPrefereesProcessus, {1053}, LanguesUIPrefereesProcessus());
+    EXPECT_EQ(EcrireAnnexes(client.Get(), 0), (TBytes{1, 0, 0, 0, 0x1D, 0x04}));
+  }
+
   // The reading side gets no transaction for a notification.
   TRef<ITransactionBackendServices> t;
   LireAnnexes(TBytes{}, [&](IFormatter* f) { serveur->LireDonnees(t, f, 0x10); });

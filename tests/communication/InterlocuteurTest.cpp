@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "CrochetTemporaire.h"
 #include "SupportInterlocuteurs.h"
 #include "base/Format.h"
 #include "communication/DonneesAnnexes.h"
@@ -723,7 +724,7 @@ TEST(Interlocuteur, NotificationsBeforeTheProxiesAreKeptAndReplayedOnce) {
 
   TRef<TServiceEssaiInterlocuteur> garde = NouveauRef<TServiceEssaiInterlocuteur>();
   GAbonneNotifications = garde.Get();
-  DefinirChargeurProxiesClient(ChargerProxiesEssai);
+  const TCrochetTemporaire LChargeur(DefinirChargeurProxiesClient, ChargerProxiesEssai, nullptr);
   I->ChargerProxies(nullptr);
   EXPECT_TRUE(I->ProxiesCharges());
   EXPECT_EQ(c->Destinations.back(), p.S->GetIdentifiant());
@@ -738,7 +739,6 @@ TEST(Interlocuteur, NotificationsBeforeTheProxiesAreKeptAndReplayedOnce) {
   EXPECT_EQ(image->NotificationsEnAttente().size(), 1u);
   I->ViderNotificationsEnAttente();
   EXPECT_TRUE(image->NotificationsEnAttente().empty());
-  DefinirChargeurProxiesClient(nullptr);
   GAbonneNotifications = nullptr;
 }
 
@@ -928,9 +928,11 @@ TEST(Interlocuteur, LoadedProxiesJoinTheFanOutsOfTheGivenManager) {
   TGestionnaireInvocateursMultiplesCS g;
   TRef<TAbonneSignaux> a = NouveauRef<TAbonneSignaux>();
   g.GetInvocateur<IEssaiAbonne>()->Abonner(a.Get(), false);
-  DefinirChargeurProxiesClient(ChargerReceptionSignaux);
-  I->ChargerProxies(&g);
-  DefinirChargeurProxiesClient(nullptr);
+  {
+    const TCrochetTemporaire LChargeur(DefinirChargeurProxiesClient, ChargerReceptionSignaux, nullptr);
+    I->ChargerProxies(&g);
+  }
+
   EXPECT_EQ(a->Recus, (std::vector<String>{u"avant=1"}));
   serveur->Signaler(u"pendant"_s, 2);
   EXPECT_EQ(a->Recus, (std::vector<String>{u"avant=1", u"pendant=2"}));

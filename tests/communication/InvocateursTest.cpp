@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "SupportInvocateurs.h"
 #include "communication/Callbacks.h"
 
@@ -255,10 +256,13 @@ TEST(Invocateurs, DiffusionClientServeur) {
                             std::make_shared<TInvocateurPourService>(
                                 TFabriqueInvocateursInterlocuteurs::CreerInvocateurNotification(b.S.Get(), 32), true));
   // The console's image receives them and fans them out to its local subscribers.
-  DefinirChargeurProxiesClient(&ChargerReception);
-  TRef<IInterlocuteur> image = b.Image();
-  image->ChargerProxies(nullptr);
-  DefinirChargeurProxiesClient(nullptr);
+  TRef<IInterlocuteur> image;
+  {
+    const TCrochetTemporaire LChargeur(DefinirChargeurProxiesClient, &ChargerReception, nullptr);
+    image = b.Image();
+    image->ChargerProxies(nullptr);
+  }
+
   ASSERT_TRUE(image->ProxiesCharges());
   TRef<TAbonneLocal> a = NouveauRef<TAbonneLocal>(), c = NouveauRef<TAbonneLocal>();
   auto recepteur = image->GetGestionnaireInvocateursMultiples()->GetInvocateur<IEssaiAbonne>();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "CrochetTemporaire.h"
 #include "SupportInvocateurs.h"
 #include "base/LanguesUI.h"
 #include "communication/DonneesAnnexes.h"
@@ -61,6 +64,7 @@ struct BancProxies {
   TRef<IInterlocuteur> L, S;
   TServiceEssaiInterlocuteur* Service;
   std::unique_ptr<TCanalEnMemoire> Canal;
+  std::optional<TCrochetTemporaire> Chargeur;  // the bench's loader of the client's proxies
   explicit BancProxies(uint32_t ATypeClient)
       : TypeClient(ATypeClient), Fabrique(NouveauRef<TFabriqueInvocateursInterlocuteurs>(ATypeClient, Attente.Get())) {
     L = Creer(1024);
@@ -78,10 +82,9 @@ struct BancProxies {
     PtrCanal = Canal.get();
     Canal->Ouvrir();
     Canal->Pomper();
-    DefinirChargeurProxiesClient(&Charger);
+    Chargeur.emplace(DefinirChargeurProxiesClient, &Charger, nullptr);
   }
   ~BancProxies() {
-    DefinirChargeurProxiesClient(nullptr);
     S->GetGestionnaireInvocateursMultiples()->ViderListeProxies();
     S->GetListeProxies()->Vider();
     PtrCanal = nullptr;

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestDessin.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Exceptions.h"
@@ -47,14 +48,15 @@ class CacheImages : public TestDessin {
     AjouterRessource(u"CocheVerte", CTypeRessourcePng, PngUni(16, Qt::green));
     AjouterRessource(u"CocheGrise", CTypeRessourcePng, PngUni(16, Qt::gray));
     AjouterRessource(u"Fond", CTypeRessourcePng, PngUni(8, Qt::white));
-    DefinirTraceurImages([this](TypeDebugImage AGenre, StringView ANom) {
-      if (AGenre == TypeDebugImage::dtPng) FTraces.push_back(String(ANom));
-    });
     FCache = TRef<IGestionCacheImages>(NouveauRef<TGestionCacheImages>(true, false, false));
   }
-  void TearDown() override { DefinirTraceurImages(nullptr); }
   TRef<IGestionCacheImages> FCache;
   std::vector<String> FTraces;
+  const TCrochetTemporaire FTraceur{DefinirTraceurImages,
+                                    [this](TypeDebugImage AGenre, StringView ANom) {
+                                      if (AGenre == TypeDebugImage::dtPng) FTraces.push_back(String(ANom));
+                                    },
+                                    nullptr};
 };
 
 TEST_F(CacheImages, UneInstanceParNomEtRessourceLueUneFois) {

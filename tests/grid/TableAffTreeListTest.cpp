@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 
+#include "CrochetTemporaire.h"
 #include "SupportGrid.h"
 #include "base/DocumentHtml.h"
 
@@ -382,17 +383,19 @@ TEST(TableAffTreeList, SuppressionRepliEtDeplacementDedans) {
 TEST(TableAffTreeList, DocumentsHtmlLiberes) {
   static std::vector<String> GJournal;
   GJournal.clear();
-  DefinirServicesDocumentHtml({[](const String& h) {
-                                 GJournal.push_back(u"+" + h);
-                                 return reinterpret_cast<THtmlDocument*>(new String(h));
-                               },
-                               [](THtmlDocument* d) {
-                                 auto* s = reinterpret_cast<String*>(d);
-                                 GJournal.push_back(u"-" + *s);
-                                 delete s;
-                               },
-                               [](const THtmlDocument* d) { return *reinterpret_cast<const String*>(d); }});
   {
+    const TCrochetTemporaire LServices(DefinirServicesDocumentHtml,
+                                       {[](const String& h) {
+                                          GJournal.push_back(u"+" + h);
+                                          return reinterpret_cast<THtmlDocument*>(new String(h));
+                                        },
+                                        [](THtmlDocument* d) {
+                                          auto* s = reinterpret_cast<String*>(d);
+                                          GJournal.push_back(u"-" + *s);
+                                          delete s;
+                                        },
+                                        [](const THtmlDocument* d) { return *reinterpret_cast<const String*>(d); }},
+                                       {});
     TArbre t;
     uint32_t a = t->AjouterNoeud(0, CModeDernierFils, TypeTreeNode::DefaultHtmlTreeNode(u"<b>a</b>", nullptr));
     t->AjouterNoeud(0, CModeDernierFils, TypeTreeNode::DefaultHtmlTreeNode(u"<i>b</i>", nullptr));
@@ -404,7 +407,6 @@ TEST(TableAffTreeList, DocumentsHtmlLiberes) {
     uint32_t LUn[] = {a};
     t->SupprimerNoeuds(LUn);
   }  // the last one goes with the table
-  DefinirServicesDocumentHtml({});
   EXPECT_EQ(GJournal, (std::vector<String>{u"+<b>a</b>", u"+<i>b</i>", u"+<u>a2</u>", u"-<b>a</b>", u"-<u>a2</u>",
                                            u"-<i>b</i>"}));
   EXPECT_EQ(TypeTreeNode::DefaultHtmlTreeNode(u"x", nullptr).HtmlDocument, nullptr);

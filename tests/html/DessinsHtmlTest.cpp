@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "CrochetTemporaire.h"
 #include "DocumentRenduTest.h"
 #include "EnvironnementHtmlTest.h"
 #include "ModeSombreTemporaire.h"
@@ -67,11 +68,16 @@ TEST_F(DessinsHtml, LaBaliseDeGlypheDessineLePictogrammeDeLaBibliotheque) {
 TEST_F(DessinsHtml, BoutonsEtPucesDessinentLeurGlypheEtLeurImage) {
   // The glyph of a button goes through the library's glyph routine (its trace says so).
   std::vector<String> LGlyphes;
-  DefinirTraceurImages([&](TypeDebugImage AGenre, StringView ANom) {
-    if (AGenre == TypeDebugImage::dtTessFont) LGlyphes.push_back(String(ANom));
-  });
-  Rendre(u"<input type=\"button\" value=\"ok\" tesscode=\"\uF00C\">", 200);
-  DefinirTraceurImages(nullptr);
+  {
+    const TCrochetTemporaire LTraceur(
+        DefinirTraceurImages,
+        [&](TypeDebugImage AGenre, StringView ANom) {
+          if (AGenre == TypeDebugImage::dtTessFont) LGlyphes.push_back(String(ANom));
+        },
+        nullptr);
+    Rendre(u"<input type=\"button\" value=\"ok\" tesscode=\"\uF00C\">", 200);
+  }
+
   EXPECT_FALSE(LGlyphes.empty());
   // A picture of the image cache, by resource name: alone, in a button and in a chip.
   QImage LVert(12, 12, QImage::Format_ARGB32);

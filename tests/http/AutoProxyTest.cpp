@@ -17,6 +17,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "CrochetTemporaire.h"
 #include "PairsHttp.h"
 #include "ProcessusEssai.h"
 #include "http/ExceptionWinhttp.h"
@@ -300,10 +301,9 @@ TEST(AutoProxy, DecouverteWpadSArreteAuDomaineEnregistrable) {
       {u"poste", u""},           // a single label
   };
   for (const auto& c : CCas) {
-    DefinirRechercheWpad({c.Domaine, u"127.0.0.1", LDns.Port});
+    const TCrochetTemporaire LRecherche(DefinirRechercheWpad, {c.Domaine, u"127.0.0.1", LDns.Port}, {});
     EXPECT_EQ(DetecterUrlConfigAutoWpad(CDetectionWpadDns), c.Attendu) << ChaineVersUtf8(c.Domaine);
   }
-  DefinirRechercheWpad({});
 }
 
 // Discovery by DNS within the machine's domain, against a resolver the test runs on loopback.
@@ -319,13 +319,13 @@ TEST(AutoProxy, DecouverteWpadParDns) {
       {u"test", u""},
   };
   for (const TCas& c : CCas) {
-    DefinirRechercheWpad({c.Domaine, u"127.0.0.1", LDns.Port});
+    const TCrochetTemporaire LRecherche(DefinirRechercheWpad, {c.Domaine, u"127.0.0.1", LDns.Port}, {});
     EXPECT_EQ(DetecterUrlConfigAutoWpad(CDetectionWpadDns), c.Attendu) << ChaineVersUtf8(c.Domaine);
     EXPECT_EQ(DetecterUrlConfigAutoWpad(CDetectionWpadDhcp), u"");
   }
   // The treatment sets the address, or only adds it to the known ones when one is set.
   TEssaiAutoProxy e;
-  DefinirRechercheWpad({u"x.b.test", u"127.0.0.1", LDns.Port});
+  const TCrochetTemporaire LRecherche(DefinirRechercheWpad, {u"x.b.test", u"127.0.0.1", LDns.Port}, {});
   auto LWpad = TTraitementWpad::Creer(e.Attente.Get(), &e.Thread, CDetectionWpadDns);
   ExecuterTraitementConfigClientsHttp(e.Thread, LWpad.Get(), e.Attente.Get());
   TypeConfigClientsHttp c = e.Copie();
@@ -340,7 +340,6 @@ TEST(AutoProxy, DecouverteWpadParDns) {
   EXPECT_NE(std::find(c.FTabUrlConfigProxiesConnues.begin(), c.FTabUrlConfigProxiesConnues.end(),
                       u"http://wpad.b.test/wpad.dat"),
             c.FTabUrlConfigProxiesConnues.end());
-  DefinirRechercheWpad({});
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST(ClientHttp, Https) {
   TEssai e;
   for (const Cas& c : LCas) {
     TServeurHttp LServeur(c.Serveur->Certificat, c.Serveur->Cle);
-    DefinirAutoritesCertificationHttp(c.Autorite ? Utf8VersChaine(c.Autorite->Certificat) : u"");
+    const TCrochetTemporaire LAutorites(DefinirAutoritesCertificationHttp,
+                                        c.Autorite ? Utf8VersChaine(c.Autorite->Certificat) : u"", u"");
     TSessionClientsHttp LSession(InfoDirecte());
     TClientHttp LClient(&LSession, u"127.0.0.1", LServeur.Port);
     auto r = Requete(LClient, e.Attente.Get(), u"GET", u"/texte", true);
@@ -200,7 +201,6 @@ TEST(ClientHttp, Https) {
       EXPECT_NE(x.Message().find(u"(API_SEND_REQUEST - "), String::npos) << c.Nom;
     }
   }
-  DefinirAutoritesCertificationHttp(u"");
 }
 
 TEST(ClientHttp, ErreursDeTransport) {
@@ -315,15 +315,17 @@ TEST(ClientHttp, InterrompuePendantLaResolution) {
     bool Commencee = false, Ouverte = false;
   };
   auto LPorte = std::make_shared<TPorte>();
-  DefinirResolveurNomsHttp([LPorte](const std::string&, uint16_t) -> std::vector<std::string> {
-    std::unique_lock l(LPorte->Verrou);
-    LPorte->Commencee = true;
-    LPorte->Signal.notify_all();
-    LPorte->Signal.wait(l, [&] { return LPorte->Ouverte; });
-    return {"127.0.0.1"};
-  });
-  const auto LRetablir = SurSortie([LPorte] {
-    DefinirResolveurNomsHttp(nullptr);
+  const TCrochetTemporaire LResolveur(
+      DefinirResolveurNomsHttp,
+      [LPorte](const std::string&, uint16_t) -> std::vector<std::string> {
+        std::unique_lock l(LPorte->Verrou);
+        LPorte->Commencee = true;
+        LPorte->Signal.notify_all();
+        LPorte->Signal.wait(l, [&] { return LPorte->Ouverte; });
+        return {"127.0.0.1"};
+      },
+      nullptr);
+  const auto LOuvrir = SurSortie([LPorte] {
     std::lock_guard l(LPorte->Verrou);
     LPorte->Ouverte = true;
     LPorte->Signal.notify_all();
@@ -483,7 +485,7 @@ TEST(ClientHttp, ProxyAvecAuthentification) {
   TServeurHttp LServeur;
   const TCertificat LCertificat(LDossier, "localhost", "DNS:localhost,IP:127.0.0.1");
   TServeurHttp LServeurTls(LCertificat.Certificat, LCertificat.Cle);
-  DefinirAutoritesCertificationHttp(Utf8VersChaine(LCertificat.Certificat));
+  const TCrochetTemporaire LAutorites(DefinirAutoritesCertificationHttp, Utf8VersChaine(LCertificat.Certificat), u"");
   // A proxy that refuses every credential with a 407 (tinyproxy answers a wrong one with 401).
   const std::string LRefus = LDossier.Chemin + "/refus";
   std::ofstream(LRefus, std::ios::binary)
@@ -548,7 +550,6 @@ TEST(ClientHttp, ProxyAvecAuthentification) {
     EXPECT_EQ(LSession.Debuts, 1) << c.Nom;
     EXPECT_EQ(LSession.Fins, 1) << c.Nom;
   }
-  DefinirAutoritesCertificationHttp(u"");
 }
 
 // The resident memory of the process (KiB).

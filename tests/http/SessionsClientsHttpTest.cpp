@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CrochetTemporaire.h"
 #include "PairsHttp.h"
 #include "base/SortieDePortee.h"
 #include "http/AutoProxy.h"
@@ -111,11 +112,8 @@ TEST(SessionsClientsHttp, TestDeLaConfigurationEtRechercheDAutresConfigurations)
   const String LUrlMorte = Utf8VersChaine("http://127.0.0.1:" + std::to_string(PortLibre()) + "/mort.pac");
   const String LTest = Utf8VersChaine("http://127.0.0.1:" + std::to_string(LServeur.Port) + "/texte");
   TypeConfigClientsHttp::AdresseTestIntegreeEssai = LTest;
-  DefinirRechercheWpad({u"ecole.test", u"127.0.0.1", LDns.Port});
-  const auto LRetablir = SurSortie([] {
-    TypeConfigClientsHttp::AdresseTestIntegreeEssai.clear();
-    DefinirRechercheWpad({});
-  });
+  const TCrochetTemporaire LRecherche(DefinirRechercheWpad, {u"ecole.test", u"127.0.0.1", LDns.Port}, {});
+  const auto LRetablir = SurSortie([] { TypeConfigClientsHttp::AdresseTestIntegreeEssai.clear(); });
   TReserveThreads LReserve(4);
   TRef<TSessionsAvecUtilisateur> LSessions =
       NouveauRef<TSessionsAvecUtilisateur>(Utf8VersChaine(LDossier.Chemin + "/config"), &LReserve);

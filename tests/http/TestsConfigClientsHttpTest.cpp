@@ -6,6 +6,7 @@
 
 #include "base/TexteLocale.h"
 
+#include "CrochetTemporaire.h"
 #include "PairsHttp.h"
 #include "platform/ReserveThreads.h"
 
@@ -120,7 +121,7 @@ class TTraitementScriptsEssai : public TTraitementConfigClientsHttp {
 TEST(TestsConfigClientsHttp, ScriptsDUneRecherche) {
   TEssaiElements e;
   TServeurDns LDns({});
-  DefinirRechercheWpad({u"rien.test", u"127.0.0.1", LDns.Port});
+  const TCrochetTemporaire LRecherche(DefinirRechercheWpad, {u"rien.test", u"127.0.0.1", LDns.Port}, {});
   TServeurHttp LPac("", "",
                     FichierReponseHttp(e.Dossier, "bon.pac", "application/x-ns-proxy-autoconfig",
                                        "function FindProxyForURL(url, host) {\n"
@@ -136,7 +137,6 @@ TEST(TestsConfigClientsHttp, ScriptsDUneRecherche) {
   EXPECT_EQ(t->Groupe.GetProxiesTrouves(LMort, U), TStringDynArray{});
   EXPECT_EQ(t->Groupe.GetProxiesTrouves(u"", U), TStringDynArray{});
   EXPECT_EQ(t->Groupe.GetProxiesTrouves(u"http://inconnue/", U), TStringDynArray{});
-  DefinirRechercheWpad({});
 }
 
 // ---- Proposals over a table of results ----

@@ -14,6 +14,7 @@
 
 #include "../support/DossierEssai.h"
 
+#include "CrochetTemporaire.h"
 #include "http/ExceptionWinhttp.h"
 #include "system/Hachage.h"
 
@@ -142,7 +143,7 @@ bool LanceurEssai(StringView AUrl) {
 }
 
 TEST(UrlHttp, OuvrirUrl) {
-  const TypeLanceurUrl LAvant = DefinirLanceurUrl(&LanceurEssai);
+  const TCrochetTemporaire LLanceur(DefinirLanceurUrl, &LanceurEssai);
   GReponseLanceur = false;
   // A host name alone goes with "http://" in front, at once; what is refused never reaches the launcher.
   for (const char16_t* a :
@@ -154,7 +155,6 @@ TEST(UrlHttp, OuvrirUrl) {
   OuvrirUrl(u"https://h.example/");
   EXPECT_EQ(GLances, (std::vector<String>{u"https://h.example/"}));
   GLances.clear();
-  DefinirLanceurUrl(LAvant);
 }
 
 // The real launcher, with a stand-in xdg-open first on PATH that writes its arguments to a pipe: web and mail
@@ -176,14 +176,13 @@ TEST(UrlHttp, OuvrirUrlParLeLanceurDuBureau) {
   Script("chemin-essai.sh", "touch '" + d + "/chemin-lance'\n");
   const std::string LPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
   setenv("PATH", (d + ":" + LPath).c_str(), 1);
-  const TypeLanceurUrl LAvant = DefinirLanceurUrl(nullptr);  // the default launcher
+  const TCrochetTemporaire LLanceur(DefinirLanceurUrl, nullptr);  // the default launcher
   const String LChemin = Utf8VersChaine(d + "/chemin-essai.sh");
   for (const String& a :
        std::vector<String>{u"https://www.exemple.fr/a b?c=1&d=2", u"programme-essai", LChemin, u"file://" + LChemin,
                            u"mailto:anne@exemple.fr?subject=Réunion", u"xdg-open", u"sh", u"javascript:alert(1)", u"-h",
                            u"www.exemple.fr", u"https://fin.exemple/"})
     OuvrirUrl(a);
-  DefinirLanceurUrl(LAvant);
   setenv("PATH", LPath.c_str(), 1);
   // The four accepted calls, in any order (each xdg-open runs on its own), within a watchdog.
   std::string LRecu;

@@ -344,6 +344,14 @@ void G() {
         "tests/bas/FicheTest.cpp": 'template <typename F> struct TPilote {\n  TPilote() { F::SurPreparation = [](F*) {}; }\n};\n'
                                    'TPilote<TFicheBas> p;\n',
     }),
+    ("couture statique que les essais remplacent pour une portée", None, {
+        **CROCHETS_STATIQUES,
+        "src/bas/Crochets.txt": CROCHETS_STATIQUES["src/bas/Crochets.txt"] +
+                                "TFicheBas::SurPreparation | essai | told each form before it shows; the tests drive it\n",
+        "src/bas/FicheBas.h": "#pragma once\nstruct TFicheBas {\n  static inline std::function<void(TFicheBas*)> SurPreparation;\n};\n",
+        "tests/bas/FicheTest.cpp":
+            'void Essai() {\n  const TCrochetTemporaire LPreparation(TFicheBas::SurPreparation, [](TFicheBas*) {});\n}\n',
+    }),
     ("table des crochets statiques de docs/hooks.md à jour", None, {
         **CROCHETS_STATIQUES,
         "docs/hooks.md": None,

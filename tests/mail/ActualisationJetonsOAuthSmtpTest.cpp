@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "CrochetTemporaire.h"
 #include "PairOAuthEssai.h"
 #include "SupportStrategiesMemoire.h"
 #include "base/Format.h"
@@ -325,10 +326,12 @@ TEST_F(ActualisationJetonsOAuth, JetonsDeCourteDureeUneActualisationParMinute) {
 // only the time-outs of inactivity it keeps clear of.
 TEST_F(ActualisationJetonsOAuth, PointTerminalGoutteAGoutteArreteALEcheance) {
   essai_oauth::TPairOAuth LPair;
-  DefinirDelaiTotalRequetesOAuth(1000);
-  TypeConfigOAuthSmtp LConfig = ConfigOAuthEssai(LPair.Url(u"/__goutte"), 0).ConfigOAuth;
-  EXPECT_FALSE(ActualiserJetonsOAuthSmtp(&FSession, FAttente.Get(), LConfig));
-  DefinirDelaiTotalRequetesOAuth(0);
+  {
+    const TCrochetTemporaire LDelai(DefinirDelaiTotalRequetesOAuth, 1000, 0);
+    TypeConfigOAuthSmtp LConfig = ConfigOAuthEssai(LPair.Url(u"/__goutte"), 0).ConfigOAuth;
+    EXPECT_FALSE(ActualiserJetonsOAuthSmtp(&FSession, FAttente.Get(), LConfig));
+  }
+
   EXPECT_EQ(DelaiTotalRequetesOAuth(), CDelaiTotalRequeteOAuth);
 }
 

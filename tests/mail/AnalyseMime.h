@@ -17,7 +17,7 @@ struct TAnalyse {
 };
 
 // "K <json string>" lines: the JSON strings here hold no escapes we compare on except \" \r \n \t.
-std::string DeJson(const std::string& s) {
+inline std::string DeJson(const std::string& s) {
   if (s.empty() || s[0] != '"') return s;
   std::string r;
   for (size_t i = 1; i + 1 < s.size(); ++i) {
@@ -31,7 +31,7 @@ std::string DeJson(const std::string& s) {
   return r;
 }
 
-TAnalyse Analyser(const String& AMessage) {
+inline TAnalyse Analyser(const String& AMessage) {
   const std::string LSortie =
       oracle::Executer("/usr/bin/python3 " ORVIK_TEST_DIR "/analyse_mime.py {}", ChaineVersUtf8(AMessage));
   TAnalyse a;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AnalyseMime.h"
+#include "CrochetTemporaire.h"
 #include "SupportMail.h"
 #include "base/Exceptions.h"
 #include "base/MessageSimple.h"
@@ -57,15 +58,15 @@ struct TChaine {
 struct TBoiteMessages {
   int32_t Reponse;
   std::vector<std::pair<String, String>> Questions;
-  explicit TBoiteMessages(int32_t AReponse) : Reponse(AReponse) {
-    DefinirServiceMessageSimple([this](const String& m, const String& t, int32_t g, uint32_t b) {
-      EXPECT_EQ(g, CGenreMessageGeneral);
-      EXPECT_EQ(b, CBoutonsOkAnnuler);
-      Questions.emplace_back(m, t);
-      return Reponse;
-    });
-  }
-  ~TBoiteMessages() { DefinirServiceMessageSimple(nullptr); }
+  explicit TBoiteMessages(int32_t AReponse) : Reponse(AReponse) {}
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& m, const String& t, int32_t g, uint32_t b) {
+                                      EXPECT_EQ(g, CGenreMessageGeneral);
+                                      EXPECT_EQ(b, CBoutonsOkAnnuler);
+                                      Questions.emplace_back(m, t);
+                                      return Reponse;
+                                    },
+                                    nullptr};
 };
 
 TCourrierHtml* Ajouter(TEnvoiCourriersHtml& ALot, StringView AObjet, std::initializer_list<StringView> ADirects) {
@@ -332,19 +333,20 @@ TEST(ProtectionEnvoi, GardeDuLot) {
 }
 
 TEST(ProtectionEnvoi, RefusSansQuestionEtSansService) {
-  TBoiteMessages LBoite(1);
   TListeCourriersHtml LListe;
   for (auto a : {u"a@velarin.fr", u"b@ext.fr", u"c@velarin.fr"}) {
     LListe.push_back(std::make_unique<TCourrierHtml>(u"B"));
     LListe.back()->AjouterDestinataireDeGenre(TypeNomEtAdresseEMail::Create(u"", a), gdeDirect);
   }
-  TRef<IProtectionEnvoi> p = NouveauRef<TInstanciateurProtectionEnvoi>()->Instancier(Parametres(u"x@velarin.fr"));
-  ASSERT_TRUE(p);
-  p->SetCourriers(&LListe);
-  EXPECT_FALSE(p->EnvoiAutorise());
-  EXPECT_TRUE(LBoite.Questions.empty());
-  EXPECT_FALSE(NouveauRef<TInstanciateurProtectionEnvoi>()->Instancier(Parametres(u"x@velarin.fr.ext.fr")));
-  DefinirServiceMessageSimple(nullptr);
+  {
+    TBoiteMessages LBoite(1);
+    TRef<IProtectionEnvoi> p = NouveauRef<TInstanciateurProtectionEnvoi>()->Instancier(Parametres(u"x@velarin.fr"));
+    ASSERT_TRUE(p);
+    p->SetCourriers(&LListe);
+    EXPECT_FALSE(p->EnvoiAutorise());
+    EXPECT_TRUE(LBoite.Questions.empty());
+    EXPECT_FALSE(NouveauRef<TInstanciateurProtectionEnvoi>()->Instancier(Parametres(u"x@velarin.fr.ext.fr")));
+  }
   TRef<IProtectionEnvoi> q = NouveauRef<TProtectionEnvoiCasParCas>();
   q->SetCourriers(&LListe);
   EXPECT_FALSE(q->EnvoiAutorise());  // no message service: cancelled

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "CrochetTemporaire.h"
 #include "SupportMail.h"
 #include "SupportStockageSmtp.h"
 #include "SupportStrategiesMemoire.h"
@@ -107,14 +108,9 @@ class StockageParametresInternet : public ::testing::Test {
     FStockage->SetGestionnaireMethodeEnvoiEMail(FGestionnaire.Get());
     TSingletonDictionnaireExtensions::AjouterExtension(IStockageParametresInternet::IID,
                                                        static_cast<IStockageParametresInternet*>(FStockage.Get()));
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t) {
-      FEditeur->Journal += u"message:" + AMessage + u";";
-      return CResultatOk;
-    });
   }
   void TearDown() override {
-    DefinirServiceMessageSimple({});
-    TSingletonDictionnaireExtensions::SupprimerExtension(IStockageParametresInternet::IID);
+    TSingletonDictionnaireExtensions ::SupprimerExtension(IStockageParametresInternet::IID);
     FStockage->ServiceActualisation()->SetActif(false);
   }
   // Complete settings in the common file.
@@ -131,6 +127,12 @@ class StockageParametresInternet : public ::testing::Test {
   TRef<TEditeurScripte> FEditeur;
   TRef<TGestionnaireNotant> FGestionnaire;
   TRef<TStockageParametresInternet> FStockage;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t, uint32_t) {
+                                      FEditeur->Journal += u"message:" + AMessage + u";";
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "CorrecteurFactice.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "spelling/DictionnairesUtilisateur.h"
 
@@ -96,26 +97,31 @@ TEST_F(CorrecteurEnchant, ListePersonnelleTropGrandeNonChargee) {
   std::string LListe = "Velarinou\n";
   while (LListe.size() < 4096) LListe += "motperso\n";
   std::ofstream(FDossier + "/fr_FR.dic", std::ios::binary) << LListe;
-  DefinirTailleMaxListeMotsCorrecteur(LListe.size() - 1);
-  try {
-    LFabrique->CreerCorrecteur(u"fr-FR");
-    ADD_FAILURE() << "a checker was made";
-  } catch (const ECorrecteurIndisponible& e) {
-    EXPECT_NE(e.Message().find(u"fr_FR.dic"), String::npos) << ChaineVersUtf8(e.Message());
-    EXPECT_NE(e.Message().find(u"le correcteur ne la charge pas"), String::npos);
+  {
+    const TCrochetTemporaire LTaille(DefinirTailleMaxListeMotsCorrecteur, LListe.size() - 1, 0);
+    try {
+      LFabrique->CreerCorrecteur(u"fr-FR");
+      ADD_FAILURE() << "a checker was made";
+    } catch (const ECorrecteurIndisponible& e) {
+      EXPECT_NE(e.Message().find(u"fr_FR.dic"), String::npos) << ChaineVersUtf8(e.Message());
+      EXPECT_NE(e.Message().find(u"le correcteur ne la charge pas"), String::npos);
+    }
+    DefinirTailleMaxListeMotsCorrecteur(LListe.size());
+    EXPECT_TRUE(LFabrique->CreerCorrecteur(u"fr_FR")->MotCorrect(u"Velarinou"));
   }
-  DefinirTailleMaxListeMotsCorrecteur(LListe.size());
-  EXPECT_TRUE(LFabrique->CreerCorrecteur(u"fr_FR")->MotCorrect(u"Velarinou"));
-  DefinirTailleMaxListeMotsCorrecteur(0);
   EXPECT_EQ(TailleMaxListeMotsCorrecteur(), CTailleMaxListeMotsCorrecteur);
 }
 
 TEST(VerificationOrthographe, SondeEtEtatDuProcessus) {
   ChangerVerificationOrthographeIndisponible(false);
-  DefinirFabriqueCorrecteurs([]() -> TRef<IFabriqueCorrecteurs> { throw ECorrecteurIndisponible(u"essai"); });
-  SonderVerificationOrthographe();
-  EXPECT_TRUE(VerificationOrthographeIndisponible());
-  DefinirFabriqueCorrecteurs(nullptr);
+  {
+    const TCrochetTemporaire LFabrique(
+        DefinirFabriqueCorrecteurs, []() -> TRef<IFabriqueCorrecteurs> { throw ECorrecteurIndisponible(u"essai"); },
+        nullptr);
+    SonderVerificationOrthographe();
+    EXPECT_TRUE(VerificationOrthographeIndisponible());
+  }
+
   ChangerVerificationOrthographeIndisponible(false);
   SonderVerificationOrthographe();
   EXPECT_FALSE(VerificationOrthographeIndisponible());

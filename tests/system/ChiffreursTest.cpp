@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestCrypto.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
@@ -216,12 +217,12 @@ TEST(Chiffreurs, CleEtIVMasques) {
 }
 
 TEST(Chiffreurs, ChoixDeLaClasseSansIV) {
-  DefinirUtiliserCryptoApiSansIV(true);
+  const TCrochetTemporaire LSansIV(DefinirUtiliserCryptoApiSansIV, true, UtiliserCryptoApiSansIV());
   const TBytes LCle(16, 3);
   // Both classes give the same ciphertext; the choice shows on the legacy key check.
   EXPECT_EQ(CreerChiffreurAes(LCle, TBytes())->Chiffrer(TBytes{1}),
             CreerChiffreurSymetriqueCng(CAlgoAesCbc, LCle, TBytes())->Chiffrer(TBytes{1}));
-  DefinirUtiliserCryptoApiSansIV(false);
+
   uint8_t a[32] = {}, b[32] = {};
   GenererOctetsAleatoires(a, sizeof a);
   GenererOctetsAleatoires(b, sizeof b);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestCrypto.h"
 #include "base/Exceptions.h"
 #include "platform/JournalSysteme.h"
@@ -135,7 +136,7 @@ TEST_F(TLS, WithoutAServerNameOnlyAnExplicitChainOnlyCheckNegotiates) {
   }
   // Asked for explicitly, the chain alone is checked, and the choice goes to the system log.
   const std::string LJournal = FRacine + "/log";
-  DefinirCheminJournalSysteme(LJournal);
+  const TCrochetTemporaire LCheminJournal(DefinirCheminJournalSysteme, LJournal, CheminJournalSysteme());
   const int LSocket = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -153,7 +154,7 @@ TEST_F(TLS, WithoutAServerNameOnlyAnExplicitChainOnlyCheckNegotiates) {
   char LEntree[4096];
   const ssize_t n = recv(LSocket, LEntree, sizeof LEntree, MSG_DONTWAIT);
   close(LSocket);
-  DefinirCheminJournalSysteme("");
+
   ASSERT_GT(n, 0);
   const std::string e(LEntree, static_cast<size_t>(n));
   EXPECT_TRUE(e.starts_with("<" + std::to_string(CFaciliteSecurite | CNiveauAvertissement) + ">")) << e;

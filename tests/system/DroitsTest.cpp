@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "AideTestsSysteme.h"
+#include "CrochetTemporaire.h"
 #include "ProcessusEssai.h"
 #include "system/I_DroitsWindows.h"
 
@@ -80,17 +82,14 @@ class TestDroitsFichiers : public TestAvecRacineTemporaire {
     TestAvecRacineTemporaire::SetUp();
     group* g = getgrgid(getegid());
     ASSERT_TRUE(g);
-    DefinirGroupeUtilisateursDedie(g->gr_name);
-  }
-  void TearDown() override {
-    DefinirGroupeUtilisateursDedie("");
-    TestAvecRacineTemporaire::TearDown();
+    FGroupe.emplace(DefinirGroupeUtilisateursDedie, g->gr_name, GroupeUtilisateursDedie());
   }
   static mode_t Mode(const std::string& AChemin) {
     struct stat st {};
     lstat(AChemin.c_str(), &st);
     return st.st_mode & 07777;
   }
+  std::optional<TCrochetTemporaire> FGroupe;
 };
 
 struct CasMode {
@@ -195,7 +194,7 @@ TEST(AccordParcours, UnLienEchangePendantLeParcoursNeMeneNullePartAilleurs) {
   if (!LCompte || !LGroupe) GTEST_SKIP() << "no account nobody or group nogroup";
   const uid_t LUid = LCompte->pw_uid;
   const gid_t LGid = LGroupe->gr_gid;
-  DefinirGroupeUtilisateursDedie(LGroupe->gr_name);
+  const TCrochetTemporaire LGroupeDedie(DefinirGroupeUtilisateursDedie, LGroupe->gr_name, GroupeUtilisateursDedie());
   const std::string r = CreerDossierTemporaireEssai("course");
   const std::string LPartage = r + "/partage", LDehors = r + "/dehors";
   std::filesystem::create_directories(LPartage + "/sous");
@@ -228,7 +227,6 @@ TEST(AccordParcours, UnLienEchangePendantLeParcoursNeMeneNullePartAilleurs) {
   for (int i = 0; i < 300; ++i) (void)AccorderAccesUtilisateursWindows(Utf8VersChaine(LPartage), true);
   close(LTube[1]);
   const int LStatut = ArreterProcessusEssai(LPid, 0);
-  DefinirGroupeUtilisateursDedie("");
   EXPECT_TRUE(WIFEXITED(LStatut) && WEXITSTATUS(LStatut) == 0) << LStatut;
   for (const std::string& c : {LDehors, LDehors + "/secret"}) {
     struct stat st {};
@@ -324,10 +322,10 @@ TEST(DossierInstalle, CreeLeDernierDossierPourLeGroupe) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's";
   const group* g = getgrgid(getegid());
   ASSERT_TRUE(g);
-  DefinirGroupeUtilisateursDedie(g->gr_name);
+  const TCrochetTemporaire LGroupe(DefinirGroupeUtilisateursDedie, g->gr_name, GroupeUtilisateursDedie());
   const std::string r = CreerDossierTemporaireEssai("installe");
   const int f = OuvrirDossierInstalle(r + "/produit", true);
-  DefinirGroupeUtilisateursDedie("");
+
   ASSERT_GE(f, 0) << errno;
   struct stat st {};
   ASSERT_EQ(fstat(f, &st), 0);

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "AideTestsSysteme.h"
+#include "CrochetTemporaire.h"
 #include "InformationApplicationEssai.h"
 #include "base/Exceptions.h"
 #include "platform/JournalSysteme.h"
@@ -17,14 +18,8 @@ namespace {
 // A datagram socket standing in for the system log; reads wait at most 5 s.
 class TestJournal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    FDossier = CreerDossierTemporaireTest();
-    FChemin = FDossier + "/log";
-    DefinirCheminJournalSysteme(FChemin);
-  }
   void TearDown() override {
     if (FSocket >= 0) close(FSocket);
-    DefinirCheminJournalSysteme("");
     std::filesystem::remove_all(FDossier);
   }
   void Ecouter() {
@@ -52,7 +47,8 @@ class TestJournal : public ::testing::Test {
     EXPECT_EQ(std::stoi(m[3]), getpid());
     AMessage = ALigne.substr(static_cast<size_t>(m.length(0)));
   }
-  std::string FDossier, FChemin;
+  std::string FDossier = CreerDossierTemporaireTest(), FChemin = FDossier + "/log";
+  const TCrochetTemporaire FCheminJournal{DefinirCheminJournalSysteme, FChemin, CheminJournalSysteme()};
   int FSocket = -1;
 };
 

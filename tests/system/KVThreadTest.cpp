@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "AideTestsSysteme.h"
+#include "CrochetTemporaire.h"
 #include "base/ObjetInterfacableAtomique.h"
 #include "system/KVThread.h"
 
@@ -101,7 +102,7 @@ void ReveilPrincipalEssai() {
 }
 
 TEST(TKVThread, SansObjetDeReveilLeThreadPrincipalEstReveille) {
-  DefinirReveilThreadPrincipal(&ReveilPrincipalEssai);
+  const TCrochetTemporaire LReveil(DefinirReveilThreadPrincipal, &ReveilPrincipalEssai, nullptr);
   GReveilsPrincipal = 0;
   {
     TThreadEssai t(nullptr, false, [](TThreadEssai&) {});
@@ -109,7 +110,6 @@ TEST(TKVThread, SansObjetDeReveilLeThreadPrincipalEstReveille) {
     std::unique_lock<std::mutex> l(GVerrou);
     EXPECT_TRUE(GCondition.wait_for(l, 20s, [] { return GReveilsPrincipal == 1; }));
   }
-  DefinirReveilThreadPrincipal(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "AideTestsSysteme.h"
+#include "CrochetTemporaire.h"
 #include "OutilsTestCrypto.h"
 #include "platform/FichierAtomique.h"
 #include "platform/GroupeProduit.h"
@@ -39,12 +40,9 @@ class ModesFichiers : public TestAvecRacineTemporaire {
   void SetUp() override {
     TestAvecRacineTemporaire::SetUp();
     FAncienMasque = umask(0);
-    // Without the product's group, even on a machine where scripts/install-deps made it.
-    DefinirGroupeUtilisateursDedie("orvik-groupe-absent-des-essais");
   }
   void TearDown() override {
     umask(FAncienMasque);
-    DefinirGroupeUtilisateursDedie("");
     TestAvecRacineTemporaire::TearDown();
   }
   // The product's group becomes the test process's own group: files can be given to it.
@@ -55,6 +53,9 @@ class ModesFichiers : public TestAvecRacineTemporaire {
     return getegid();
   }
   mode_t FAncienMasque = 0;
+  // Without the product's group, even on a machine where scripts/install-deps made it.
+  const TCrochetTemporaire FGroupe{DefinirGroupeUtilisateursDedie, "orvik-groupe-absent-des-essais",
+                                   GroupeUtilisateursDedie()};
 };
 
 TRef<ICertificat> CertificatSansCle() { return ChargerCertificatDepuisOctets(LireFichier(FichierPki("client.der"))); }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "AideTestsSysteme.h"
+#include "CrochetTemporaire.h"
 #include "system/ProcessusExterne.h"
 #include "system/SurveillantModificationFichier.h"
 
@@ -40,7 +41,6 @@ class TestSurveillant : public TestAvecRacineTemporaire {
  protected:
   void SetUp() override {
     TestAvecRacineTemporaire::SetUp();
-    DefinirReveilThreadPrincipal(&ReveilPrincipal);
     GReveils = 0;
     FDossier = FRacine + "/surveille";
     std::filesystem::create_directories(FDossier);
@@ -54,7 +54,6 @@ class TestSurveillant : public TestAvecRacineTemporaire {
   }
   void TearDown() override {
     FService = nullptr;
-    DefinirReveilThreadPrincipal(nullptr);
     TestAvecRacineTemporaire::TearDown();
   }
   static void DaterFichier(const std::string& AChemin, time_t ASecondes) {
@@ -84,7 +83,9 @@ class TestSurveillant : public TestAvecRacineTemporaire {
     ASSERT_EQ(LCode, 0u);
   }
   std::string FDossier, FCible;
+  const TCrochetTemporaire FReveil{DefinirReveilThreadPrincipal, &ReveilPrincipal, nullptr};
   TRef<TAbonneEssai> FAbonne;
+
   TRef<TSurveillantModificationFichier> FService;
 };
 

@@ -3,6 +3,7 @@
 // EduConnect children.
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "SupportDelegation.h"
 #include "users/ParametresDelegationEduConnect.h"
 #include "users/ParametresDelegationSaml.h"
@@ -270,11 +271,14 @@ TEST(Fabrique, SansCreateurRienEtAvecUnDoubleLesGenresSontNommes) {
   EXPECT_EQ(LEdu->GetParametresCas()->GetNom(), u"Edu");
   LEdu->Initialiser(GId, u"Edu", "{99999999-9999-4999-8999-999999999999}"_guid);
   EXPECT_EQ(LEdu->GetParametresCas()->GetIdSourceIdentifiant(), "{99999999-9999-4999-8999-999999999999}"_guid);
-  DefinirLecteurHubDelegationProduction([] { return false; });
-  LEdu = Supports<IParametresDelegationAuthentificationEduConnect>(
-      TFabriqueDelegationAuthentification::InstancierParametres(daEduConnect, GId, u"Edu", GSource));
-  EXPECT_EQ(LEdu->GetParametresCas()->GetParamAuthCas().UrlServeurCas, CUrlCasHubEduConnectPreProduction);
-  DefinirLecteurHubDelegationProduction(nullptr);
+  {
+    const TCrochetTemporaire LPreProduction(
+        DefinirLecteurHubDelegationProduction, [] { return false; }, nullptr);
+    LEdu = Supports<IParametresDelegationAuthentificationEduConnect>(
+        TFabriqueDelegationAuthentification::InstancierParametres(daEduConnect, GId, u"Edu", GSource));
+    EXPECT_EQ(LEdu->GetParametresCas()->GetParamAuthCas().UrlServeurCas, CUrlCasHubEduConnectPreProduction);
+  }
+
   // A blank set made through the class's instantiator.
   TRef<IInterface> LBlanc =
       Supports<IInstanciateur>(DeclarerMetaInfoClasse(CLS_TParametresDelegationSaml))->CreerInterface();

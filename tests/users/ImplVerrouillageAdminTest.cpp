@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../system/OutilsTestCrypto.h"
+#include "CrochetTemporaire.h"
 #include "application/PersistanceParametresApplicatif.h"
 #include "base/Attente.h"
 #include "base/ClasseFinalisable.h"
@@ -209,7 +210,8 @@ TEST_F(Verrouillage, VerrouillageDiffereApresDelai) {
                                                      static_cast<IGestionTraitementDiffere*>(LGestion.Get()));
   TSingletonDictionnaireExtensions::AjouterExtension(IAttente::IID, static_cast<IAttente*>(LAttente.Get()));
   bool LFenetreOuverte = true;
-  DefinirFermerFenetresEtSaisies([&](void*) { return std::exchange(LFenetreOuverte, false); });
+  const TCrochetTemporaire LFermer(
+      DefinirFermerFenetresEtSaisies, [&](void*) { return std::exchange(LFenetreOuverte, false); }, nullptr);
 
   V->ChangerVerrouillage(true);  // one entity stays open: the watch runs
   ASSERT_TRUE(Veille()->EstActif());
@@ -232,7 +234,6 @@ TEST_F(Verrouillage, VerrouillageDiffereApresDelai) {
   EXPECT_EQ(Notifications.back(), true);
   EXPECT_EQ(LGestion->NombreEnAttente(false), 0u);
 
-  DefinirFermerFenetresEtSaisies(nullptr);
   TSingletonDictionnaireExtensions::SupprimerExtension(IAttente::IID);
   TSingletonDictionnaireExtensions::SupprimerExtension(IGestionTraitementDiffere::IID);
 }
