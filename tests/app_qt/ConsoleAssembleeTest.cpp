@@ -31,6 +31,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "EcransEntiers.h"
 #include "ModeSombreTemporaire.h"
@@ -120,7 +121,6 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     setenv("ORVIK_RACINE_DOSSIERS", FRacine.c_str(), 1);
     TLigneDeCommande::DefinirParametres({});
     FInformation = CreerInformationApplicationConsole();
-    PiloterDialoguesIdentification(&FSaisies, &FVus);
     // Channels not vouched for yet wait for their peer's declaration CDelaiDeclaration seconds, on both sides.
     bool LEchec = false;
     ASSERT_EQ(TMagasinReglages(TypePorteeReglages::prMachine)
@@ -131,7 +131,6 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
                                                     ChaineVersUtf8(FInformation->GetVersion().EnChaine(u"."))}));
   }
   void TearDown() override {
-    ArreterPilotageDialogues();
     AppliquerThemeRessource(CThemeClair, false);
     if (FRelais.Pid() >= 0) FRelais.Arreter();
     FInformation = nullptr;
@@ -237,6 +236,7 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
   TRef<IInformationApplication> FInformation;
   std::deque<TSaisieDialogue> FSaisies;  // the identification dialog's entries, in order
   std::vector<TDialogueVu> FVus;
+  const TCrochetTemporaire FPilote = PiloterDialoguesIdentification(&FSaisies, &FVus);
   TProcessusRelais FRelais;
   // Keeps what the window shows (ORVIK_IMAGES_TEST): "<prefix>-clair|sombre-x<scale>".
   void Garder(QWidget* AFenetre, const std::string& APrefixe) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <fstream>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "OutilsTestControles.h"
 #include "PairAssistance.h"
@@ -50,17 +51,12 @@ class FicheCourrierAssistance : public TestAvecReglagesAssistance {
     Ecrire("AdresseMailSAV", "sav@siege.example", "FR");
     FInfo = NouveauRef<TInformationApplication>(u"VELARIN", PKV_VELARIN, GAO_AdminRelais, TypeVersion{2024, 1, 3, 12},
                                                 uint8_t{1}, FRANCE, CSourceEnvironnementAucune);
-    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
-      FMessages.push_back(ATitre + u" | " + AMessage);
-      return 0;
-    });
     InstallerEditionCourrierAssistance();
     DeclarerVerificationAccesInternetAssistance({});
   }
   void TearDown() override {
     GPreparationFicheCourrierAssistance = nullptr;
     DeclarerEditionCourrierAssistance({});
-    DefinirServiceMessageSimple({});
     TestAvecReglagesAssistance::TearDown();
   }
   std::unique_ptr<TCourrierAssistanceUtile> Courrier(const TypePiecesJointesCourrierAssistance& APieces = {}) {
@@ -77,6 +73,12 @@ class FicheCourrierAssistance : public TestAvecReglagesAssistance {
   TEnvironnementGraphiqueTemporaire FEnv;
   TRef<IInformationApplication> FInfo;
   std::vector<String> FMessages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
+                                      FMessages.push_back(ATitre + u" | " + AMessage);
+                                      return 0;
+                                    },
+                                    nullptr};
 };
 
 // Types a text into an edit and leaves it.
@@ -277,14 +279,15 @@ TEST_F(FicheCourrierAssistance, CopieDeLaBaseChoisie) {
   // "Parcourir..." opens a dialog that chooses an existing file; the chosen one becomes the database.
   f->CBAvecBase->SetChecked(true);
   QString LFiltre;
-  TKVDialogueFichiers::OnPreparation = [&](QFileDialog* d) {
-    EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
-    d->selectFile(QString::fromStdString(LBase));
-    QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
-  };
-  f->BtnParcourirClick();
-  TKVDialogueFichiers::OnPreparation = nullptr;
+  {
+    const TCrochetTemporaire LPreparation(TKVDialogueFichiers::OnPreparation, [&](QFileDialog* d) {
+      EXPECT_EQ(d->acceptMode(), QFileDialog::AcceptOpen);
+      EXPECT_EQ(d->fileMode(), QFileDialog::ExistingFile);
+      d->selectFile(QString::fromStdString(LBase));
+      QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
+    });
+    f->BtnParcourirClick();
+  }
   ASSERT_NE(f->OpenDialog, nullptr);
   EXPECT_EQ(c->NomBase(), Utf8VersChaine(LBase));
   EXPECT_EQ(f->EditNomFichier->GetText(), Utf8VersChaine(LBase));

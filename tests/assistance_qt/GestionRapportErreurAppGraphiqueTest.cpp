@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "PairAssistance.h"
 #include "RapportErreurEssai.h"
 #include "ReglagesAssistanceEssai.h"
@@ -74,13 +75,8 @@ class GestionRapportErreurAppGraphique : public TestAvecReglagesAssistance {
     FGestion->Sources.Admin = [] { return false; };
     FGestion->Sources.DisqueDistant = [] { return false; };
     OptionsCommunProduits().RapportErreurTest = {true, FPair.Adresse("/rapport-erreur.php")};
-    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
-      FMessages.push_back(ATitre + u"|" + AMessage);
-      return CResultatOk;
-    });
   }
   void TearDown() override {
-    DefinirServiceMessageSimple({});
     FGestion = nullptr;
     OptionsCommunProduits().RapportErreurTest = {};
     TestAvecReglagesAssistance::TearDown();
@@ -123,6 +119,12 @@ class GestionRapportErreurAppGraphique : public TestAvecReglagesAssistance {
   TRef<IInformationApplication> FInfo;
   TRef<TGestionGraphiqueEssai> FGestion;
   std::vector<String> FMessages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
+                                      FMessages.push_back(ATitre + u"|" + AMessage);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
 };
 
 TEST_F(GestionRapportErreurAppGraphique, BoiteDepuisUnGestionnaireQtPuisRapportPoste) {

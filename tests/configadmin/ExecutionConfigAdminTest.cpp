@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ProcessusEssai.h"
 #include "base/Exceptions.h"
@@ -109,15 +110,8 @@ class LanceurAssistant : public ::testing::Test {
     FDossier = CreerDossierTemporaireEssai("lanceur");
     const char* p = std::getenv("PATH");
     FPath = p ? p : "";
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t) {
-      Messages.push_back(AMessage);
-      return CResultatOk;
-    });
-    TConfigAdminWindows::DefinirExecutable(Utf8VersChaine(ORVIK_ASSISTANT_CONFIG_ADMIN));
   }
   void TearDown() override {
-    TConfigAdminWindows::DefinirExecutable(String());
-    DefinirServiceMessageSimple({});
     setenv("PATH", FPath.c_str(), 1);
     std::filesystem::remove_all(FDossier);
   }
@@ -130,6 +124,14 @@ class LanceurAssistant : public ::testing::Test {
   }
   std::string FDossier, FPath;
   std::vector<String> Messages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t, uint32_t) {
+                                      Messages.push_back(AMessage);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
+  const TCrochetTemporaire FExecutable{TConfigAdminWindows::DefinirExecutable,
+                                       Utf8VersChaine(ORVIK_ASSISTANT_CONFIG_ADMIN), String()};
 };
 
 TEST_F(LanceurAssistant, CeQueLAssistantRapporteSAfficheQuelQueSoitSonStatut) {
@@ -253,7 +255,7 @@ TEST(ExecutionConfigAdmin, SeulLeDossierDuProduitEstAccorde) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's";
   const group* g = getgrgid(0);
   ASSERT_TRUE(g);
-  DefinirGroupeUtilisateursDedie(g->gr_name);
+  const TCrochetTemporaire LGroupe(DefinirGroupeUtilisateursDedie, g->gr_name, GroupeUtilisateursDedie());
   const std::string r = CreerDossierTemporaireEssai("produit");
   TypeOutilsExecutionConfigAdmin o;
   o.DossierProduit = Utf8VersChaine(r + "/OrvikTessaline");
@@ -278,7 +280,6 @@ TEST(ExecutionConfigAdmin, SeulLeDossierDuProduitEstAccorde) {
   EXPECT_NE(i[0].Message.find(u"n'est pas tel que l'installation l'a fait"), String::npos)
       << ChaineVersUtf8(i[0].Message);
   EXPECT_EQ(Mode(LEtc + "/shadow"), 0600u);
-  DefinirGroupeUtilisateursDedie("");
   std::filesystem::remove_all(r);
 }
 
@@ -369,9 +370,10 @@ TEST(ExecutionConfigAdmin, UnArretPendantLInstallationDUnServiceSeVoit) {
   for (const auto& c : LCas) {
     GArretEssai = 0;
     TRef<TServicesArretes> LServices = NouveauRef<TServicesArretes>(c.Moment);
-    TServiceControlManager::DefinirAdministration(LServices.Get());
-    const std::vector<TypeIssueConfigAdmin> i = ExecuterConfigAdmin(p, o);
-    TServiceControlManager::DefinirAdministration(nullptr);
+    const std::vector<TypeIssueConfigAdmin> i = [&] {
+      const TCrochetTemporaire LAdministration(TServiceControlManager::DefinirAdministration, LServices.Get(), nullptr);
+      return ExecuterConfigAdmin(p, o);
+    }();
     ASSERT_EQ(i.size(), 1u);
     EXPECT_FALSE(i[0].Reussi);
     EXPECT_EQ(i[0].Message, c.Message);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "InformationApplicationEssai.h"
 #include "OutilsTestControles.h"
 #include "console_qt/AProposDe.h"
@@ -40,7 +41,6 @@ class TInformationAPropos : public TInformationApplicationEssai {
 
 class APropos : public ::testing::Test {
  protected:
-  void TearDown() override { TFicheMentionsLegales::SurPreparation = nullptr; }
   std::unique_ptr<TFicheAProposDeMarbex> Fiche(TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
                                                TypePaysDistribution APays) {
     TRef<IInformationApplication> i = NouveauRef<TInformationAPropos>(AProduit, AGenre, APays);
@@ -49,6 +49,8 @@ class APropos : public ::testing::Test {
     return f;
   }
   TEnvironnementGraphiqueTemporaire FEnv;
+  // What each test has the legal notices do, forgotten after it.
+  const TCrochetTemporaire FPreparation{TFicheMentionsLegales::SurPreparation, nullptr};
 };
 
 TEST_F(APropos, ImagesNomCentreEtDrapeau) {

@@ -170,11 +170,6 @@ class FormePrincipaleAS : public ConsoleEssai {
     }
     ChargerPoliceTessFont();
     InscrireServiceMessageSimple();
-    TGestionMessageSimpleSkin::SurBoiteCreee = [this](TKVCustomBoiteDeDialogue* B) {
-      FBoite = B;
-      ++FBoitesCreees;
-      if (FSurBoite) FSurBoite(B);
-    };
     ASSERT_TRUE(FRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0", "--administre", "2024.0.1.2"}));
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(FRacine + "/console.xcfg"), nullptr, u"2024.0.1.2");
@@ -194,7 +189,6 @@ class FormePrincipaleAS : public ConsoleEssai {
   void TearDown() override {
     delete FFenetre;
     FFenetre = nullptr;
-    TGestionMessageSimpleSkin::SurBoiteCreee = nullptr;
     RetirerServiceMessageSimple();
     FServeur.Reset();
     FVerrou = nullptr;
@@ -265,6 +259,11 @@ class FormePrincipaleAS : public ConsoleEssai {
   QPointer<TKVCustomBoiteDeDialogue> FBoite;
   int FBoitesCreees = 0;
   std::function<void(TKVCustomBoiteDeDialogue*)> FSurBoite;
+  const TCrochetTemporaire FBoiteCreee{TGestionMessageSimpleSkin::SurBoiteCreee, [this](TKVCustomBoiteDeDialogue* B) {
+                                         FBoite = B;
+                                         ++FBoitesCreees;
+                                         if (FSurBoite) FSurBoite(B);
+                                       }};
   TRef<TListeDistanteEssai> FListeDistante = NouveauRef<TListeDistanteEssai>();
   TRef<TMonsieurFicheEssai> FMonsieurFiche = NouveauRef<TMonsieurFicheEssai>();
   String FNomImageBoutonDemarrer;
@@ -437,8 +436,9 @@ TEST_F(FormePrincipaleAS, MenuOrvikEntreesDuDeveloppeur) {
 
   // The console's three option sets, modeless, applied at once.
   QPointer<TKVFicheParametrageOrvik> LEditeur;
-  TKVFicheParametrageOrvik::SurPreparation = [&](TKVFicheParametrageOrvik* F) { LEditeur = F; };
-  const auto LSansPreparation = SurSortie([] { TKVFicheParametrageOrvik::SurPreparation = nullptr; });
+  const TCrochetTemporaire LPreparation(TKVFicheParametrageOrvik::SurPreparation,
+                                        [&](TKVFicheParametrageOrvik* F) { LEditeur = F; });
+
   LEntree(u"Options debug AdminServeur")->Click();
   ASSERT_TRUE(LEditeur);
   EXPECT_EQ(LEditeur->GetCaption(), u"Options dynamiques");

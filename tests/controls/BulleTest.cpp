@@ -14,6 +14,7 @@
 
 #include "ApplicationQtTest.h"
 #include "BullesCommunesEssai.h"
+#include "CrochetTemporaire.h"
 #include "FenetreActiveTest.h"
 #include "base/TexteHtml.h"
 #include "drawing/Bulle.h"
@@ -216,13 +217,17 @@ TEST_F(Bulles, OnShowHintDeLApplicationChangeOuRefuseLaBulleAvantQuElleSAffiche)
   FZone->OnHint = [](TComponent*, int32_t, int32_t, String& ABulle) { ABulle = u"Texte"; };
   int LAppels = 0;
   TPoint LSouris;
-  DefinirOnShowHintApplication([&](String& AHintStr, bool& ACanShow, THintInfo& AHintInfo) {
-    ++LAppels;
-    LSouris = AHintInfo.CursorPos;
-    GestionBullesCommunes(AHintStr, ACanShow, AHintInfo);
-    AHintStr += u" changé";
-    AHintInfo.Parametres.DureeAffichage = 1234;
-  });
+  const TCrochetTemporaire LGestion(
+      DefinirOnShowHintApplication,
+      [&](String& AHintStr, bool& ACanShow, THintInfo& AHintInfo) {
+        ++LAppels;
+        LSouris = AHintInfo.CursorPos;
+        GestionBullesCommunes(AHintStr, ACanShow, AHintInfo);
+        AHintStr += u" changé";
+        AHintInfo.Parametres.DureeAffichage = 1234;
+      },
+      &GestionBullesCommunes);
+
   DemanderBulle(FZone);
   TKVHintCommun* B = BulleCourante();
   ASSERT_NE(B, nullptr);

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
+#include "CrochetTemporaire.h"
 #include "FrappeTest.h"
 #include "OutilsTestControles.h"
 #include "base/Chaine.h"
@@ -127,14 +128,9 @@ class EditEntier : public TestControles {
  protected:
   void SetUp() override {
     TestControles::SetUp();
-    TKVEditEntier::SignalRefus = [this] { ++FBips; };
     FEdit = Dans<TKVEditEntier>();
     FEdit->SetBounds(10, 10, 120, 20);
     FEdit->OnChange = [this](TComponent*) { ++FChangements; };
-  }
-  void TearDown() override {
-    TKVEditEntier::SignalRefus = nullptr;
-    TestControles::TearDown();
   }
   void Quitter() {
     QFocusEvent E(QEvent::FocusOut, Qt::OtherFocusReason);
@@ -143,6 +139,7 @@ class EditEntier : public TestControles {
   TKVEditEntier* FEdit = nullptr;
   int FBips = 0;
   int FChangements = 0;
+  const TCrochetTemporaire FRefus{TKVEditEntier::SignalRefus, [this] { ++FBips; }};
 };
 
 TEST_F(EditEntier, FrappeValeurEtBips) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <tuple>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestControles.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/SortieDePortee.h"
@@ -30,10 +31,6 @@ namespace {
 
 class Fiches : public TestControles {
  protected:
-  void TearDown() override {
-    DefinirFichePrincipale(nullptr);
-    TestControles::TearDown();
-  }
   // Every monitor is this work area.
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1024, 768); }};
 };
@@ -265,7 +262,7 @@ TEST_F(Fiches, BouclesModales) {
 TEST_F(Fiches, PremierePlaceEtFicheQuiRecoitUnNouveauDialogue) {
   auto* LPrincipale = Creer<TKVForm>(nullptr);
   LPrincipale->SetBounds(0, 0, 600, 500);
-  DefinirFichePrincipale(LPrincipale);
+  const TCrochetTemporaire LFichePrincipale(DefinirFichePrincipale, LPrincipale, nullptr);
   LPrincipale->Show();
   EXPECT_EQ(FicheActiveUtilisable(nullptr), LPrincipale);
 

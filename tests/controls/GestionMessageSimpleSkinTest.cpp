@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <thread>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestControles.h"
 #include "base/DictionnaireExtensions.h"
 #include "controls/CasesHtml.h"
@@ -29,16 +30,9 @@ class ServiceMessages : public TestControles {
   void SetUp() override {
     TestControles::SetUp();
     InscrireServiceMessageSimple();
-    TGestionMessageSimpleSkin::SurBoiteCreee = [this](TKVCustomBoiteDeDialogue* B) {
-      FBoite = B;
-      ++FBoitesCreees;
-      if (FSurBoite) FSurBoite(B);
-    };
   }
   void TearDown() override {
-    TGestionMessageSimpleSkin::SurBoiteCreee = nullptr;
     RetirerServiceMessageSimple();
-    DefinirFabriqueDialogueAide(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TestControles::TearDown();
   }
@@ -62,6 +56,12 @@ class ServiceMessages : public TestControles {
   QPointer<TKVCustomBoiteDeDialogue> FBoite;
   int32_t FBoitesCreees = 0;
   std::function<void(TKVCustomBoiteDeDialogue*)> FSurBoite;
+  const TCrochetTemporaire FBoiteCreee{TGestionMessageSimpleSkin::SurBoiteCreee, [this](TKVCustomBoiteDeDialogue* B) {
+                                         FBoite = B;
+                                         ++FBoitesCreees;
+                                         if (FSurBoite) FSurBoite(B);
+                                       }};
+
   TKVBDBoutons FBoutonsVus;
 };
 
@@ -281,15 +281,19 @@ TEST_F(ServiceMessages, LesMessagesDAideViennentDesRessources) {
   EXPECT_EQ(LAide->AfficherFiche(u"AIDE_ECRAN_ESSAI"), 0);
   EXPECT_EQ(LAide->Afficher(u""), 0);
   // With a maker of dialogs: its dialog shows and answers its button.
-  DefinirFabriqueDialogueAide([](StringView, TComponent* AOwner) -> TKVCustomBoiteDeDialogue* {
-    auto* C = Creer<TWinControl>(nullptr);
-    C->SetBounds(0, 0, 200, 50);
-    auto* B = Creer<TKVMrFiche>(AOwner, u"Aide", C);
-    DansLaBoucle([P = QPointer<TKVMrFiche>(B)] {
-      if (P) P->Bouton(KVBFermer)->BoutonQt()->click();
-    });
-    return B;
-  });
+  const TCrochetTemporaire LFabrique(
+      DefinirFabriqueDialogueAide,
+      [](StringView, TComponent* AOwner) -> TKVCustomBoiteDeDialogue* {
+        auto* C = Creer<TWinControl>(nullptr);
+        C->SetBounds(0, 0, 200, 50);
+        auto* B = Creer<TKVMrFiche>(AOwner, u"Aide", C);
+        DansLaBoucle([P = QPointer<TKVMrFiche>(B)] {
+          if (P) P->Bouton(KVBFermer)->BoutonQt()->click();
+        });
+        return B;
+      },
+      nullptr);
+
   EXPECT_EQ(LAide->AfficherFiche(u"AIDE_ECRAN_ESSAI"), 1);
   DefinirFabriqueDialogueAide([](StringView, TComponent*) -> TKVCustomBoiteDeDialogue* { throw Exception(u"JSON"_s); });
   EXPECT_EQ(LAide->AfficherFiche(u"AIDE_ECRAN_ESSAI"), 0);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include "CrochetTemporaire.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
 #include "base/CouleursPlateforme.h"
@@ -199,8 +200,8 @@ TEST_F(Menus, LeMenuContextuelSeReconstruitTrieParGroupeRangEtLibelleAvecUnSepar
   int32_t LAvant = 0, LApres = 0, LNotifications = 0;
   LModele->OnAvantConstruction = [&](TMenuContextuel*) { ++LAvant; };
   LModele->OnApresConstruction = [&](TKVPopupMenu* m) { LApres += m == LMenu ? 1 : 0; };
-  TMenuContextuel::NotificationAvantConstruction = [&] { ++LNotifications; };
-  const auto LFin = SurSortie([] { TMenuContextuel::NotificationAvantConstruction = nullptr; });
+  const TCrochetTemporaire LNotification(TMenuContextuel::NotificationAvantConstruction, [&] { ++LNotifications; });
+
   String LVu;
   DansLaBoucle([&] {
     LVu = TextesQt(LMenu->MenuOuvert());

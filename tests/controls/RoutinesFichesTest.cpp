@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "OutilsTestControles.h"
 #include "application/PersistanceParametresApplicatif.h"
@@ -28,10 +29,6 @@ namespace {
 
 class RoutinesFiches : public TestControles {
  protected:
-  void TearDown() override {
-    DefinirFichePrincipale(nullptr);
-    TestControles::TearDown();
-  }
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1024, 768); }};
 };
 
@@ -57,7 +54,7 @@ TEST_F(RoutinesFiches, ClassesDeFenetresIgnorees) {
 TEST_F(RoutinesFiches, ListeEtFermetureDesFenetres) {
   auto* LPrincipale = Creer<TKVForm>(nullptr);
   LPrincipale->SetBounds(0, 0, 600, 400);
-  DefinirFichePrincipale(LPrincipale);
+  const TCrochetTemporaire LFichePrincipale(DefinirFichePrincipale, LPrincipale, nullptr);
   LPrincipale->Show();
   // The fixture's window is left out as the control to leave out.
   EXPECT_TRUE(ListerFenetres(FFenetre).empty()) << "the main form is never listed";
@@ -174,8 +171,7 @@ TEST_F(RoutinesFiches, MagasinDePlacementsDansLesParametres) {
 
   TRef<TPersistanceParametresApplicatif> P =
       TPersistanceParametresApplicatif::CreateFichierVersion(LFichier, nullptr, u"2024.0.1.1");
-  InstallerMagasinPlacements(P.Get(), u"Velarin\\Console");
-  const auto LFin = SurSortie([] { InstallerMagasinPlacements(nullptr, u""); });
+  const TCrochetTemporaire LMagasin(InstallerMagasinPlacements, {P.Get(), u"Velarin\\Console"}, {nullptr, u""});
   // No value yet: mode 1 centres the form's size, mode 2 takes 80 % of the work area.
   RestaurerPlacementFiche(F, {u"Apercu"}, u"poPortrait", 1);
   EXPECT_EQ(F->GetBoundsRect(), TRect(362, 284, 662, 484));

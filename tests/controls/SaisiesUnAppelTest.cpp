@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CrochetTemporaire.h"
 #include "FrappeTest.h"
 #include "OutilsTestControles.h"
 #include "base/DatesCiviles.h"
@@ -41,16 +42,18 @@ namespace {
 // The messages shown through the message service while it lives.
 class TEspionMessages {
  public:
-  TEspionMessages() {
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t) {
-      Messages.push_back(AMessage);
-      return CResultatOk;
-    });
-  }
-  ~TEspionMessages() { DefinirServiceMessageSimple({}); }
+  TEspionMessages() = default;
   TEspionMessages(const TEspionMessages&) = delete;
   TEspionMessages& operator=(const TEspionMessages&) = delete;
   std::vector<String> Messages;
+
+ private:
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t, uint32_t) {
+                                      Messages.push_back(AMessage);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
 };
 
 // The modal dialog box now shown (a box of ours), nil when none.
@@ -380,12 +383,13 @@ class Fichiers : public SaisiesUnAppel {
     FDossier = LModele;
   }
   void TearDown() override {
-    TKVDialogueFichiers::OnPreparation = nullptr;
     std::filesystem::remove_all(FDossier);
     SaisiesUnAppel::TearDown();
   }
   String Dossier(const char* ASous = "") const { return Utf8VersChaine((FDossier / ASous).string()); }
   std::filesystem::path FDossier;
+  // What each test has the file dialogs do, forgotten after it.
+  const TCrochetTemporaire FPreparation{TKVDialogueFichiers::OnPreparation, nullptr};
 };
 
 TEST_F(Fichiers, DossierCreePuisRetire) {
@@ -586,7 +590,7 @@ TEST_F(EditeurSource, VoirLeSourceDeLaVisionneuse) {
   V->SetBounds(10, 10, 300, 200);
   V->SetHTMLString(u"<p>Bonjour</p>");
   TRef<TEspionSource> LEspion = NouveauRef<TEspionSource>();
-  EnregistrerInstanciateurMemoDebugger(LEspion.Get());
+  const TCrochetTemporaire LDebugger(EnregistrerInstanciateurMemoDebugger, LEspion.Get(), nullptr);
   std::unique_ptr<TDbgCommandList> LCommandes = V->CommandesDebug();
   bool LTrouve = false;
   for (int32_t i = 0; i < LCommandes->Count(); ++i)
@@ -594,7 +598,7 @@ TEST_F(EditeurSource, VoirLeSourceDeLaVisionneuse) {
       LCommandes->Executer(i);
       LTrouve = true;
     }
-  EnregistrerInstanciateurMemoDebugger(nullptr);
+
   ASSERT_TRUE(LTrouve);
   ASSERT_EQ(LEspion->Montres.size(), 1u);
   EXPECT_EQ(LEspion->Montres[0], u"<p>Bonjour</p>");

@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 
+#include "CrochetTemporaire.h"
 #include "SupportDialogues.h"
 #include "base/SortieDePortee.h"
 #include "controls/ControlesStandard.h"
@@ -18,10 +19,6 @@ namespace {
 
 class DialogueIdentification : public TestDialogues {
  protected:
-  void TearDown() override {
-    TDlgVerificationMDP::SurPreparation = nullptr;
-    TestDialogues::TearDown();
-  }
   // Runs the dialog; AAction drives it once its modal loop runs.
   bool Saisir(StringView ATitre, StringView AExplication, StringView ALoginInitial,
               const std::function<void(TDlgVerificationMDP*)>& AAction) {
@@ -36,6 +33,8 @@ class DialogueIdentification : public TestDialogues {
   TDlgVerificationMDP* FFiche = nullptr;
   String FLogin;
   TTexteSecret FMotDePasse;
+  // What each test has the dialog do, forgotten after it.
+  const TCrochetTemporaire FPreparation{TDlgVerificationMDP::SurPreparation, nullptr};
 };
 
 TEST_F(DialogueIdentification, LoginInitialDonneLeFocusAuMotDePasseEtEntreeValide) {

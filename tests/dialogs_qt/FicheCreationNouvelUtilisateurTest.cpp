@@ -6,6 +6,7 @@
 // link's place and address.
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "InformationApplicationEssai.h"
 #include "SupportDialogues.h"
 #include "assistance/ReglagesAssistance.h"
@@ -25,10 +26,6 @@ using TOptions = TypeOptionsGenerationMotDePasse;
 
 class CreationSuperAdministrateur : public TestDialogues {
  protected:
-  void TearDown() override {
-    TFicheCreationNouvelUtilisateur::SurPreparation = nullptr;
-    TestDialogues::TearDown();
-  }
   bool Saisir(StringView ATitre, StringView AExplication,
               const std::function<void(TFicheCreationNouvelUtilisateur*)>& AAction) {
     TFicheCreationNouvelUtilisateur::SurPreparation = [AAction](TFicheCreationNouvelUtilisateur* F) {
@@ -56,6 +53,8 @@ class CreationSuperAdministrateur : public TestDialogues {
   String FNom, FPrenom;
   TypeLoginChiffre FLogin;
   TypeMotDePasseChiffre FMotDePasse;
+  // What each test has the form do, forgotten after it.
+  const TCrochetTemporaire FPreparation{TFicheCreationNouvelUtilisateur::SurPreparation, nullptr};
 };
 
 TEST_F(CreationSuperAdministrateur, PremierAffichage) {

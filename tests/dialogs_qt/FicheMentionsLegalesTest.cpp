@@ -3,6 +3,7 @@
 // and the clicks that open a component's page or its licence.
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "SupportDialogues.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Label.h"
@@ -24,10 +25,6 @@ class OuvreurMentions : public IOuvreurLiens {
 
 class MentionsLegales : public TestDialogues {
  protected:
-  void TearDown() override {
-    TFicheMentionsLegales::SurPreparation = nullptr;
-    TestDialogues::TearDown();
-  }
   // Shows the form (prepared with the mode unless AMode < 0) and runs AAction in its loop.
   void Afficher(int AMode, const std::function<void(TFicheMentionsLegales*)>& AAction) {
     std::unique_ptr<TFicheMentionsLegales> F(Creer<TFicheMentionsLegales>(nullptr));
@@ -46,6 +43,8 @@ class MentionsLegales : public TestDialogues {
   }
   OuvreurMentions FEspion;
   TOuvreurLiensTemporaire FOuvreur{FEspion};
+  // What each test has the form do, forgotten after it.
+  const TCrochetTemporaire FPreparation{TFicheMentionsLegales::SurPreparation, nullptr};
 };
 
 struct TCasMode {

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "SupportDialogues.h"
 #include "application/OptionsWrapper.h"
@@ -37,7 +38,6 @@ class ParametrageOrvik : public TestDialogues {
     FTest.SetNomOptions(u"Test");
   }
   void TearDown() override {
-    TKVFicheParametrageOrvik::SurPreparation = nullptr;
     TestOptionsParametrables() = CTestOptionsParametrablesDefaut;
     TestDialogues::TearDown();
   }
@@ -61,6 +61,8 @@ class ParametrageOrvik : public TestDialogues {
   TOptionsWrapperTest FTest;
   TWrapperVide FVide;
   std::vector<String> FSauvegarder, FSupprimer;
+  // What each test has the form do, forgotten after it.
+  const TCrochetTemporaire FPreparation{TKVFicheParametrageOrvik::SurPreparation, nullptr};
 };
 
 TEST_F(ParametrageOrvik, LignesGroupeesEtGroupeSansOption) {

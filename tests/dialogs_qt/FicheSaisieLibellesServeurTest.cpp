@@ -3,6 +3,7 @@
 // description accepted), and cancelling.
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "SupportDialogues.h"
 #include "controls/ControlesStandard.h"
 #include "controls/Label.h"
@@ -12,10 +13,6 @@ namespace {
 
 class LibellesServeur : public TestDialogues {
  protected:
-  void TearDown() override {
-    TFicheSaisieLibellesServeurAdministre::SurPreparation = nullptr;
-    TestDialogues::TearDown();
-  }
   bool Saisir(const std::function<void(TFicheSaisieLibellesServeurAdministre*)>& AAction) {
     TFicheSaisieLibellesServeurAdministre::SurPreparation = [AAction](TFicheSaisieLibellesServeurAdministre* F) {
       DansLaBoucle([F, AAction] { AAction(F); });
@@ -24,6 +21,8 @@ class LibellesServeur : public TestDialogues {
   }
   String FNom = u"Relais du lycée";
   String FDescriptif = u"Salle serveur";
+  // What each test has the form do, forgotten after it.
+  const TCrochetTemporaire FPreparation{TFicheSaisieLibellesServeurAdministre::SurPreparation, nullptr};
 };
 
 TEST_F(LibellesServeur, TextesEtChampsInitiaux) {

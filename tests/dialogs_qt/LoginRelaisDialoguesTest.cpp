@@ -10,6 +10,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "ConsoleEssai.h"
+#include "CrochetTemporaire.h"
 #include "PiloteDialogues.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -39,18 +40,10 @@ class LoginRelaisDialogues : public ConsoleEssai {
   void SetUp() override {
     PreparerConsole("logindialogues");
     AjouterInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
-    DefinirServiceMessageSimple([this](const String& ATexte, const String&, int32_t, uint32_t) {
-      FMessages.push_back(ATexte);
-      return CResultatOk;
-    });
-    PiloterDialoguesIdentification(&FSaisies, &FVus);
-    PiloterDialoguesCreation(&FCreations, &FVusCreation);
   }
   void TearDown() override {
-    ArreterPilotageDialogues();
     FServeur.Reset();
     if (FRelais.Pid() >= 0) FRelais.Arreter();
-    DefinirServiceMessageSimple(nullptr);
     LibererConsole();
   }
   void LancerEtConnecter(std::vector<std::string> AArguments, bool ACreationSuperAdministrateur) {
@@ -76,7 +69,16 @@ class LoginRelaisDialogues : public ConsoleEssai {
   std::vector<TDialogueVu> FVus;
   std::deque<TSaisieCreation> FCreations;
   std::vector<TDialogueVu> FVusCreation;
+  const TCrochetTemporaire FPiloteIdentification = PiloterDialoguesIdentification(&FSaisies, &FVus);
+  const TCrochetTemporaire FPiloteCreation = PiloterDialoguesCreation(&FCreations, &FVusCreation);
   std::vector<String> FMessages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& ATexte, const String&, int32_t, uint32_t) {
+                                      FMessages.push_back(ATexte);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
+
   TProcessusRelais FRelais;
   TPossede<TServeurDialogues> FServeur;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "base/Chaine.h"
 #include "base/TypesGraphiques.h"
 
@@ -29,8 +30,10 @@ struct TSaisieCreation {
   String Nom, Prenom, Login, MotDePasse;
 };
 
-// The identification dialogs take their entries from AScript and note what they showed in AVus.
-void PiloterDialoguesIdentification(std::deque<TSaisieDialogue>* AScript, std::vector<TDialogueVu>* AVus);
+// The identification dialogs take their entries from AScript and note what they showed in AVus, for the
+// returned object's life.
+[[nodiscard]] TCrochetTemporaire PiloterDialoguesIdentification(std::deque<TSaisieDialogue>* AScript,
+                                                                std::vector<TDialogueVu>* AVus);
 // The first super-administrator's dialogs, the same way; AVus notes the caption and the name shown.
-void PiloterDialoguesCreation(std::deque<TSaisieCreation>* AScript, std::vector<TDialogueVu>* AVus);
-void ArreterPilotageDialogues();
+[[nodiscard]] TCrochetTemporaire PiloterDialoguesCreation(std::deque<TSaisieCreation>* AScript,
+                                                          std::vector<TDialogueVu>* AVus);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestControles.h"
 #include "base/MessageSimple.h"
 #include "controls/Edition.h"
@@ -15,18 +16,14 @@
 
 class TestDialogues : public TestControles {
  protected:
-  void SetUp() override {
-    TestControles::SetUp();
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t) {
-      Messages.push_back(AMessage);
-      return CResultatOk;
-    });
-  }
-  void TearDown() override {
-    DefinirServiceMessageSimple({});
-    TestControles::TearDown();
-  }
   std::vector<String> Messages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t, uint32_t) {
+                                      Messages.push_back(AMessage);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
+
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1280, 1024); }};
 };
 

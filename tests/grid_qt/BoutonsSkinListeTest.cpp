@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
 #include "grid_qt/SkinListe.h"
@@ -217,13 +218,15 @@ TEST_F(BoutonsListe, ClicsDesBoutons) {
   L->OnBoutonCleClick = nullptr;
   L->Grille()->SetFixedCols(1);
   std::vector<String> LFixes;
-  const auto LAvant = TKVCustomSkinListe::Personnalisation;
-  TKVCustomSkinListe::Personnalisation = [&](TKVCustomSkinListe&, const TypePersonnalisationColonnes& p, int32_t&) {
-    LFixes = p.Fixes;
-    return true;
-  };
-  L->Boutons().ClicBoutonInterne(bCle);
-  TKVCustomSkinListe::Personnalisation = LAvant;
+  {
+    const TCrochetTemporaire LPersonnalisation(
+        TKVCustomSkinListe::Personnalisation,
+        [&](TKVCustomSkinListe&, const TypePersonnalisationColonnes& p, int32_t&) {
+          LFixes = p.Fixes;
+          return true;
+        });
+    L->Boutons().ClicBoutonInterne(bCle);
+  }
   EXPECT_EQ(LFixes, std::vector<String>{u"A"});
   EXPECT_FALSE(L->BarreRecherche().Visible());
   L->Boutons().ClicBoutonInterne(bRecherche);

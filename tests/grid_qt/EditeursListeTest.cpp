@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "EvenementsGrille.h"
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
@@ -220,18 +221,13 @@ TEST_F(GrilleEdition, MarcheDeLaLigneDeCreation) {
 // Messages of the entries, recorded instead of shown.
 class EditeursEnCellule : public GrilleEdition {
  protected:
-  void SetUp() override {
-    GrilleEdition::SetUp();
-    DefinirServiceMessageSimple([this](const String& m, const String& t, int32_t, uint32_t) {
-      FMessages.push_back(t.empty() ? m : t + u": " + m);
-      return 1;
-    });
-  }
-  void TearDown() override {
-    DefinirServiceMessageSimple(nullptr);
-    GrilleEdition::TearDown();
-  }
   std::vector<String> FMessages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& m, const String& t, int32_t, uint32_t) {
+                                      FMessages.push_back(t.empty() ? m : t + u": " + m);
+                                      return 1;
+                                    },
+                                    nullptr};
 };
 
 TEST_F(EditeursEnCellule, TexteValideParEntreeOuParClicAilleurs) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "EvenementsGrille.h"
 #include "OutilsTestControles.h"
 #include "SupportGrille.h"
@@ -45,15 +46,8 @@ class SaisiePortListe : public ::testing::Test {
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
     FGrille->show();
-    DefinirServiceMessageSimple([this](const String& m, const String&, int32_t, uint32_t) {
-      FMessages.push_back(m);
-      return 1;
-    });
   }
-  void TearDown() override {
-    DefinirServiceMessageSimple(nullptr);
-    DetruireGrille(FGrille);
-  }
+  void TearDown() override { DetruireGrille(FGrille); }
   // One entry: the text typed over the cell's, then the key that ends it.
   bool Saisir(uint16_t& APort, const char16_t* ATexte, bool AModeTexte, bool AObligatoire, int AFin = Qt::Key_Return,
               const std::vector<uint16_t>& AInterdits = {}) {
@@ -71,6 +65,12 @@ class SaisiePortListe : public ::testing::Test {
   TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
   TypeToucheDeValidation FTouche = tvAucune;
   std::vector<String> FMessages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& m, const String&, int32_t, uint32_t) {
+                                      FMessages.push_back(m);
+                                      return 1;
+                                    },
+                                    nullptr};
 };
 
 TEST_F(SaisiePortListe, ModeTexteEtModeNombre) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestControles.h"
 #include "PairsHttp.h"
 #include "base/AttenteApplicationVcl.h"
@@ -147,10 +148,6 @@ class TestFichesHttp : public TestControles {
     // The forms reach the built-in public test page: without a network namespace of
     // their own (a machine that refuses unprivileged user namespaces) they do not run.
     if (!ReseauIsole()) GTEST_SKIP() << "no network namespace of its own for the suite (user namespaces refused)";
-    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
-      Messages.push_back(ATitre.empty() ? AMessage : ATitre + u" | " + AMessage);
-      return CResultatOk;
-    });
     TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesIdentification::IID,
                                                        static_cast<IDialoguesIdentification*>(Dialogues.Get()));
     Sessions = NouveauRef<TSessionsClientsHttpAppGraphique>(Utf8VersChaine(FDossier.Chemin + "/config"), u"Essai/1.0",
@@ -163,10 +160,15 @@ class TestFichesHttp : public TestControles {
   void TearDown() override {
     Sessions = nullptr;
     TSingletonDictionnaireExtensions::SupprimerExtension(IDialoguesIdentification::IID);
-    DefinirServiceMessageSimple({});
     TestControles::TearDown();
   }
   std::vector<String> Messages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
+                                      Messages.push_back(ATitre.empty() ? AMessage : ATitre + u" | " + AMessage);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1280, 1024); }};
   pairs_http::TDossier FDossier;
   TReserveThreads FReserve{4};

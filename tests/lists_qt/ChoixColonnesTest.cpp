@@ -313,8 +313,7 @@ TEST_F(ChoixColonnes, NombresDynamiques) {
 // A list panel's key button: the dialog over the list's columns (merged titles as a path, the fixed
 // column kept), what the user validates applied to the grid, the owner told before and after.
 TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
-  TKVCustomSkinListe::Personnalisation = PersonnaliserColonnesListe;
-  const auto LSansDialogue = SurSortie([] { TKVCustomSkinListe::Personnalisation = nullptr; });
+  const TCrochetTemporaire LPersonnalisation(TKVCustomSkinListe::Personnalisation, PersonnaliserColonnesListe);
   auto* P = Creer<TKVSkinListe>(FFenetre);
   TOrvikListe& G = *P->Grille();
   for (auto [n, l] : {std::pair{u"Nom", u"Nom de l'élève"}, std::pair{u"Classe", u" Classe\t"},

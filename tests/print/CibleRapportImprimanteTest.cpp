@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ImprimableEssai.h"
 #include "ImprimanteVirtuelle.h"
@@ -35,15 +36,10 @@ class CibleRapportImprimante : public TestImpression {
  protected:
   void SetUp() override {
     TestImpression::SetUp();
-    DefinirServiceMessageSimple([this](const String& m, const String& t, int32_t g, uint32_t) {
-      Messages.push_back({m, t, g});
-      return g == CGenreMessageConfirmation ? Reponse : CResultatSansService;
-    });
     TImprimanteCourante::Finaliser();
   }
   void TearDown() override {
     TImprimanteCourante::Finaliser();
-    DefinirServiceMessageSimple({});
     TestImpression::TearDown();
   }
   // The virtual printer as the current printer; nil (the test skipped) when CUPS cannot run.
@@ -95,6 +91,12 @@ class CibleRapportImprimante : public TestImpression {
   }
   std::vector<TMessageImprimante> Messages;
   int32_t Reponse = CResultatMessageOui;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& m, const String& t, int32_t g, uint32_t) {
+                                      Messages.push_back({m, t, g});
+                                      return g == CGenreMessageConfirmation ? Reponse : CResultatSansService;
+                                    },
+                                    nullptr};
 };
 
 // Without any printer: the utility says why printing is impossible; the target measures nothing.

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ImprimableEssai.h"
 #include "OutilsTestImpression.h"
@@ -152,17 +153,6 @@ struct TMessageMaileva {
 
 class CibleRapportMaileva : public TestImpression {
  protected:
-  void SetUp() override {
-    TestImpression::SetUp();
-    DefinirServiceMessageSimple([this](const String& m, const String& t, int32_t g, uint32_t) {
-      Messages.push_back({m, t, g});
-      return g == CGenreMessageConfirmation ? Reponse : CResultatSansService;
-    });
-  }
-  void TearDown() override {
-    DefinirServiceMessageSimple({});
-    TestImpression::TearDown();
-  }
   TCibleMailevaEssai& Preparer(TRapportCourrier& R) {
     R.ListeCibles().AjouterCible(NouveauPossede<TCibleMailevaEssai>(R), impCibleMaileva);
     auto* LCible = dynamic_cast<TCibleMailevaEssai*>(R.ListeCibles().GetCibleRapport(impCibleMaileva));
@@ -182,6 +172,12 @@ class CibleRapportMaileva : public TestImpression {
   }
   std::vector<TMessageMaileva> Messages;
   int32_t Reponse = CResultatMessageOui;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& m, const String& t, int32_t g, uint32_t) {
+                                      Messages.push_back({m, t, g});
+                                      return g == CGenreMessageConfirmation ? Reponse : CResultatSansService;
+                                    },
+                                    nullptr};
 };
 
 // The document of one letter, field by field, against the kept golden file.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ImprimableEssai.h"
 #include "JournalEssai.h"
@@ -37,21 +38,6 @@ class CibleRapportPdf : public TestImpression {
   void SetUp() override {
     TestImpression::SetUp();
     FDossier = Utf8VersChaine(CreerDossierTemporaireEssai("ciblepdf"));
-    DefinirServiceMessageSimple([this](const String& m, const String& t, int32_t g, uint32_t) {
-      Messages.push_back({m, t, g});
-      return CResultatSansService;
-    });
-    TPDFOrvik::SurMotDePasseProprietaire = [this](const TTexteSecret& p) { MotsDePasse.emplace_back(p.Vue()); };
-    TCibleRapportPDF::OuvrirFichier = [this](const String& f) { Ouverts.push_back(f); };
-    TCibleRapportPDF::OuvrirDossier = [this](const String& d) { Ouverts.push_back(u"dossier:" + d); };
-  }
-  void TearDown() override {
-    DefinirServiceMessageSimple({});
-    TPDFOrvik::SurMotDePasseProprietaire = {};
-    TCibleRapportPDF::OuvrirFichier = {};
-    TCibleRapportPDF::OuvrirDossier = {};
-    TCibleRapportPDF::DialogueEnregistrement = {};
-    TestImpression::TearDown();
   }
   // A report of ALignes rows (6 a page) on a PDF file target writing into the test's folder.
   TCibleRapportPDF& Preparer(TRapport& R, std::vector<TElementEssai> AElements, bool AUnDocumentParRessource) {
@@ -79,6 +65,20 @@ class CibleRapportPdf : public TestImpression {
   std::vector<TMessagePdf> Messages;
   std::vector<String> MotsDePasse;
   std::vector<String> Ouverts;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& m, const String& t, int32_t g, uint32_t) {
+                                      Messages.push_back({m, t, g});
+                                      return CResultatSansService;
+                                    },
+                                    nullptr};
+  const TCrochetTemporaire FMotDePasse{TPDFOrvik::SurMotDePasseProprietaire,
+                                       [this](const TTexteSecret& p) { MotsDePasse.emplace_back(p.Vue()); }};
+  const TCrochetTemporaire FOuvrirFichier{TCibleRapportPDF::OuvrirFichier,
+                                          [this](const String& f) { Ouverts.push_back(f); }};
+  const TCrochetTemporaire FOuvrirDossier{TCibleRapportPDF::OuvrirDossier,
+                                          [this](const String& d) { Ouverts.push_back(u"dossier:" + d); }};
+  // The save dialog each test answers, forgotten after it.
+  const TCrochetTemporaire FDialogue{TCibleRapportPDF::DialogueEnregistrement, nullptr};
 };
 
 // Protection as the options ask: a modifiable PDF is left open, else it is

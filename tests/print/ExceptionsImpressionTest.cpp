@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "CrochetTemporaire.h"
 #include "OutilsTestImpression.h"
 #include "base/MessageSimple.h"
 #include "print/ExceptionsImpression.h"
@@ -8,23 +9,18 @@
 namespace {
 class ExceptionsImpression : public TestImpression {
  protected:
-  void SetUp() override {
-    TestImpression::SetUp();
-    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t AGenre, uint32_t) {
-      FMessages.push_back({AMessage, ATitre, AGenre});
-      return CResultatOk;
-    });
-  }
-  void TearDown() override {
-    DefinirServiceMessageSimple({});
-    TestImpression::TearDown();
-  }
   struct TypeMessage {
     String Texte;
     String Titre;
     int32_t Genre;
   };
   std::vector<TypeMessage> FMessages;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String& ATitre, int32_t AGenre, uint32_t) {
+                                      FMessages.push_back({AMessage, ATitre, AGenre});
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
 };
 
 TEST_F(ExceptionsImpression, Traiter) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "base/Progression.h"
 #include "drawing/EnvironnementGraphique.h"
 #include "drawing/MetriquesPolice.h"
@@ -22,14 +23,12 @@ class TestImpression : public ::testing::Test {
     FEnv->Metriques = CreerFabriqueMetriquesFactices();
     FEnv->PPIEcran = [] { return 96; };
     FEnv->RatioPixels = [] { return 1.0; };
-    DefinirImprimanteReference({});
     ChangerConvertisseurCourant(nullptr);
   }
-  void TearDown() override {
-    DefinirImprimanteReference({});
-    ChangerConvertisseurCourant(nullptr);
-  }
+  void TearDown() override { ChangerConvertisseurCourant(nullptr); }
   TEnvironnementGraphiqueTemporaire FEnv;
+  // No reference printer but the one a test installs, for the test only.
+  const TCrochetTemporaire FImprimanteReference{DefinirImprimanteReference, {}, {}};
 };
 
 // A progress window that looks, at each step the report reports, how many pages the report holds.

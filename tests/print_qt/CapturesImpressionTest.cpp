@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "CrochetTemporaire.h"
 #include "ImprimableEssai.h"
 #include "OutilsTestControles.h"
 #include "SupportApercu.h"
@@ -150,8 +151,11 @@ TEST_P(CapturesImpression, PagesAImprimer) {
 // The print dialog of a list: the set-up panel with the column organisation panel under its tabs.
 TEST_P(CapturesImpression, PanneauImpression) {
   TModeSombreTemporaire LMode(GetParam());
-  TKVSkinImprimanteListeDesign::ImprimanteCourante = [] { return std::optional<String>(u"Imprimante du secrétariat"); };
-  TKVSkinImprimanteListeDesign::PolicesImprimante = [] { return std::vector<String>{u"Arial", u"Verdana"}; };
+  const TCrochetTemporaire LImprimante(TKVSkinImprimanteListeDesign::ImprimanteCourante,
+                                       [] { return std::optional<String>(u"Imprimante du secrétariat"); });
+  const TCrochetTemporaire LPolices(TKVSkinImprimanteListeDesign::PolicesImprimante, [] {
+    return std::vector<String>{u"Arial", u"Verdana"};
+  });
   auto* F = Creer<TKVSkinFormImpression>(nullptr, u"Impression de la liste", nullptr);
   F->SetCaption(u"Impression de la liste des utilisateurs");
   F->SetClientWidth(640);
@@ -175,8 +179,6 @@ TEST_P(CapturesImpression, PanneauImpression) {
   P->RBTout->SetChecked(true);
   P->Portrait->SetChecked(true);
   Capturer(F, "panneau-impression");
-  TKVSkinImprimanteListeDesign::ImprimanteCourante = nullptr;
-  TKVSkinImprimanteListeDesign::PolicesImprimante = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, CapturesImpression, ::testing::Values(false, true),

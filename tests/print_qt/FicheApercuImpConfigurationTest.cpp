@@ -7,6 +7,7 @@
 
 #include <QPushButton>
 
+#include "CrochetTemporaire.h"
 #include "SupportApercu.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
@@ -19,7 +20,6 @@ namespace {
 class PagesAImprimer : public TestApercu {
  protected:
   void TearDown() override {
-    TFicheApercuImpConfiguration::SurAffichage = nullptr;
     delete F;
     TestApercu::TearDown();
   }
@@ -41,6 +41,8 @@ class PagesAImprimer : public TestApercu {
     return {F->Document().GetPremierePage(), F->Document().GetDernierePage()};
   }
   TFicheApercuImpConfiguration* F = nullptr;
+  // What each test has the form do, forgotten after it.
+  const TCrochetTemporaire FAffichage{TFicheApercuImpConfiguration::SurAffichage, nullptr};
 };
 
 TEST_F(PagesAImprimer, TextesALAffichage) {

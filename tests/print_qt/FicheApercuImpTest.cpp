@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "CrochetTemporaire.h"
 #include "SupportApercu.h"
 #include "controls/CasesHtml.h"
 #include "controls/ControlesStandard.h"
@@ -44,10 +45,6 @@ void ToucheCtrlPave(QWidget* W, int AToucheQt) {
 class Apercu : public TestApercu {
  protected:
   void TearDown() override {
-    TFicheApercuImp::SurAffichage = nullptr;
-    TFicheApercuImp::VerificationParametresSmtp = nullptr;
-    TFicheApercuImp::PopupConfigImprimante = nullptr;
-    TFicheApercuImpConfiguration::SurAffichage = nullptr;
     delete F;
     TestApercu::TearDown();
   }
@@ -74,6 +71,11 @@ class Apercu : public TestApercu {
   static void Clic(TControl* C) { Cliquer(C, QPoint(4, 4)); }
   static void ClicBouton(TKVButton* B) { Cliquer(B->BoutonQt(), QPoint(4, 4)); }
   TFicheApercuImp* F = nullptr;
+  // What each test has the preview, its settings form, the SMTP check and the printer set-up do, forgotten after it.
+  const TCrochetTemporaire FAffichage{TFicheApercuImp::SurAffichage, nullptr};
+  const TCrochetTemporaire FVerificationSmtp{TFicheApercuImp::VerificationParametresSmtp, nullptr};
+  const TCrochetTemporaire FConfigImprimante{TFicheApercuImp::PopupConfigImprimante, nullptr};
+  const TCrochetTemporaire FAffichageConfiguration{TFicheApercuImpConfiguration::SurAffichage, nullptr};
 };
 
 TEST_F(Apercu, BornesDuZoom) {

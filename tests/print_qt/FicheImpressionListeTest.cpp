@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <regex>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ImprimanteVirtuelle.h"
 #include "SupportApercu.h"
@@ -44,11 +45,6 @@ class TColonneEssaiImpression : public TInfoColonne {
 
 class ImpressionListe : public TestApercu {
  protected:
-  void TearDown() override {
-    DefinirImpressionListe({});
-    TFicheImpressionListe::SurAffichage = nullptr;
-    TestApercu::TearDown();
-  }
   // A list of test columns and rows in the window.
   TKVSkinListe* Liste(const std::vector<String>& AColonnes, int32_t ALignes) {
     auto* L = Creer<TKVSkinListe>(FFenetre);
@@ -78,6 +74,8 @@ class ImpressionListe : public TestApercu {
   static std::vector<TypeColonneImprimee> Colonnes() {
     return {{u"Nom", u"Nom", 500}, {u"Prenom", u"Prénom", 400}, {u"Profil", u"Profil", 600}};
   }
+  // What each test has the list printing form do, forgotten after it.
+  const TCrochetTemporaire FAffichage{TFicheImpressionListe::SurAffichage, nullptr};
 };
 
 TEST_F(ImpressionListe, LignesEnPagesSousLesTitres) {
@@ -142,12 +140,13 @@ TEST_F(ImpressionListe, SelectionEnPdf) {
   L->SelectionnerLigne(4);
   const String LDossier = Utf8VersChaine(CreerDossierTemporaireEssai("listepdf"));
   int LDialogues = 0;
-  TCibleRapportPDF::DialogueEnregistrement = [&](String& ARepertoire, String& ANom, bool) {
-    ++LDialogues;
-    ARepertoire = LDossier;
-    ANom = u"liste";
-    return true;
-  };
+  const TCrochetTemporaire LDialogue(TCibleRapportPDF::DialogueEnregistrement,
+                                     [&](String& ARepertoire, String& ANom, bool) {
+                                       ++LDialogues;
+                                       ARepertoire = LDossier;
+                                       ANom = u"liste";
+                                       return true;
+                                     });
   TFicheImpressionListe::SurAffichage = [](TFicheImpressionListe* A) {
     DansLaBoucle([A] {
       TKVSkinImprimanteListeDesign* P = A->Panneau;
@@ -160,7 +159,6 @@ TEST_F(ImpressionListe, SelectionEnPdf) {
     });
   };
   ImprimerListeConsole(L);
-  TCibleRapportPDF::DialogueEnregistrement = {};
   EXPECT_EQ(LDialogues, 1) << "the save dialog asks where";
   const std::string LFichier = ChaineVersUtf8(LDossier) + "/liste.pdf";
   const std::string LTexte = SortieCommande("pdftotext -q '" + LFichier + "' -");
@@ -256,11 +254,12 @@ TEST_F(ImpressionListe, LeDialogueMontreEtRendLesOptions) {
 TEST_F(ImpressionListe, LePdfSuitLeDialogue) {
   TKVSkinListe* L = Liste({u"A", u"B"}, 5);
   const String LDossier = Utf8VersChaine(CreerDossierTemporaireEssai("listecommandes"));
-  TCibleRapportPDF::DialogueEnregistrement = [&](String& ARepertoire, String& ANom, bool) {
-    ARepertoire = LDossier;
-    ANom = u"liste";
-    return true;
-  };
+  const TCrochetTemporaire LDialogue(TCibleRapportPDF::DialogueEnregistrement,
+                                     [&](String& ARepertoire, String& ANom, bool) {
+                                       ARepertoire = LDossier;
+                                       ANom = u"liste";
+                                       return true;
+                                     });
   TFicheImpressionListe::SurAffichage = [](TFicheImpressionListe* A) {
     DansLaBoucle([A] {
       TKVSkinImprimanteListeDesign* P = A->Panneau;
@@ -285,7 +284,6 @@ TEST_F(ImpressionListe, LePdfSuitLeDialogue) {
     });
   };
   ImprimerListeConsole(L);
-  TCibleRapportPDF::DialogueEnregistrement = {};
   const std::string LFichier = ChaineVersUtf8(LDossier) + "/liste.pdf";
   const std::string LInfo = SortieCommande("pdfinfo '" + LFichier + "'");
   EXPECT_NE(LInfo.find("Page size:       420 x 595 pts (A5)"), std::string::npos) << LInfo;
@@ -314,11 +312,12 @@ TEST_F(ImpressionListe, LePdfSuitLeDialogue) {
 TEST_F(ImpressionListe, PagesNumeroteesSurLeTotal) {
   TKVSkinListe* L = Liste({u"A"}, 100);
   const String LDossier = Utf8VersChaine(CreerDossierTemporaireEssai("listepages"));
-  TCibleRapportPDF::DialogueEnregistrement = [&](String& ARepertoire, String& ANom, bool) {
-    ARepertoire = LDossier;
-    ANom = u"pages";
-    return true;
-  };
+  const TCrochetTemporaire LDialogue(TCibleRapportPDF::DialogueEnregistrement,
+                                     [&](String& ARepertoire, String& ANom, bool) {
+                                       ARepertoire = LDossier;
+                                       ANom = u"pages";
+                                       return true;
+                                     });
   TFicheImpressionListe::SurAffichage = [](TFicheImpressionListe* A) {
     DansLaBoucle([A] {
       Cliquer(A->Panneau->RBSortiePDF, QPoint(4, 4));
@@ -326,7 +325,6 @@ TEST_F(ImpressionListe, PagesNumeroteesSurLeTotal) {
     });
   };
   ImprimerListeConsole(L);
-  TCibleRapportPDF::DialogueEnregistrement = {};
   const std::string LFichier = ChaineVersUtf8(LDossier) + "/pages.pdf";
   const std::string LInfo = SortieCommande("pdfinfo '" + LFichier + "'");
   ASSERT_NE(LInfo.find("Pages:           2\n"), std::string::npos) << LInfo;
@@ -362,7 +360,6 @@ TEST_F(ImpressionListe, CopiesEtPapierSurLImprimante) {
     });
   };
   ImprimerListeConsole(L);
-  DefinirImprimanteReference({});
   ASSERT_TRUE(v->AttendreFileVide());
   ASSERT_EQ(v->TravauxTermines(), LTermines + 1);
   const std::string LInfo = SortieCommande("pdfinfo '" + v->Sortie() + "'");
@@ -381,7 +378,8 @@ TEST_F(ImpressionListe, CtrlPSurUneListe) {
   L->SetBounds(0, 0, 300, 200);
   EXPECT_FALSE(ImprimerListe(L)) << "nothing installed";
   TKVCustomSkinListe* LImprimee = nullptr;
-  DefinirImpressionListe([&LImprimee](TKVCustomSkinListe* A) { LImprimee = A; });
+  const TCrochetTemporaire LImpression(DefinirImpressionListe, [&LImprimee](TKVCustomSkinListe* A) { LImprimee = A; },
+                                       {});
   // The list's shortcuts run when the key comes up.
   QKeyEvent E(QEvent::KeyRelease, Qt::Key_P, Qt::ControlModifier, u"p"_qs);
   QCoreApplication::sendEvent(L->Grille(), &E);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "SupportApercu.h"
 #include "controls/CasesHtml.h"
 #include "controls/ComboBox.h"
@@ -22,12 +23,9 @@ class PanneauImpression : public TestApercu {
  protected:
   void SetUp() override {
     TestApercu::SetUp();
-    TKVSkinImprimanteListeDesign::ImprimanteCourante = [] { return std::optional<String>(); };
     FFenetre->SetBounds(0, 0, 700, 900);
   }
   void TearDown() override {
-    TKVSkinImprimanteListeDesign::ImprimanteCourante = nullptr;
-    TKVSkinImprimanteListeDesign::PolicesImprimante = nullptr;
     delete P;
     TestApercu::TearDown();
   }
@@ -43,6 +41,10 @@ class PanneauImpression : public TestApercu {
     return C->GetHeight() + (C->GetAlignWithMargins() ? C->GetMargins().Top + C->GetMargins().Bottom : 0);
   }
   TKVSkinImprimanteListeDesign* P = nullptr;
+  // No current printer, and the printing system's fonts, unless a test says otherwise.
+  const TCrochetTemporaire FImprimante{TKVSkinImprimanteListeDesign::ImprimanteCourante,
+                                       [] { return std::optional<String>(); }};
+  const TCrochetTemporaire FPolices{TKVSkinImprimanteListeDesign::PolicesImprimante, nullptr};
 };
 
 TEST_F(PanneauImpression, HauteurPrefereeSelonCeQuiEstVisible) {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "ImprimableEssai.h"
 #include "OutilsTestControles.h"
 #include "base/Format.h"
@@ -68,17 +69,11 @@ class TestApercu : public TestControles {
  protected:
   void SetUp() override {
     TestControles::SetUp();
-    DefinirImprimanteReference({});
     ChangerConvertisseurCourant(nullptr);
-    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
-      Messages.push_back(ATitre + u"|" + AMessage);
-      return CResultatOk;
-    });
   }
   void TearDown() override {
-    DefinirServiceMessageSimple({});
-    DefinirImprimanteReference({});
     ChangerConvertisseurCourant(nullptr);
+
     TestControles::TearDown();
   }
   // A report of APages pages (one framed block each) on the test printer target, its preview generated
@@ -104,4 +99,12 @@ class TestApercu : public TestControles {
   }
   std::vector<String> Messages;
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1600, 1200); }};
+  // No reference printer but the one a test installs, for the test only.
+  const TCrochetTemporaire FImprimanteReference{DefinirImprimanteReference, {}, {}};
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
+                                      Messages.push_back(ATitre + u"|" + AMessage);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
 };

@@ -21,6 +21,7 @@
 #include "../base/ChienDeGarde.h"
 #include "../servers/AideSignalement.h"
 #include "ConsoleEssai.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -201,7 +202,6 @@ class GestionServeurs : public ConsoleEssai {
     mkdir((FRacine + "/run").c_str(), 0700);
     if (const char* r = std::getenv("ORVIK_RUNTIME_DIR")) FAncienDossierTubes = r;
     setenv("ORVIK_RUNTIME_DIR", (FRacine + "/run").c_str(), 1);
-    TServiceControlManager::DefinirGestionnaire(FServicesSysteme.Get());
     TServiceControlManager::NouveauCycle();
     TRef<TPersistanceParametresApplicatif> p = TPersistanceParametresApplicatif::CreateFichierVersion(
         Utf8VersChaine(FRacine + "/console.xcfg"), nullptr, u"2024.0.1.2");
@@ -214,7 +214,6 @@ class GestionServeurs : public ConsoleEssai {
     FManager = nullptr;
     FGestion->Vider();
     for (auto& r : FRelais) r.Arreter();
-    TServiceControlManager::DefinirGestionnaire(nullptr);
     if (FAncienDossierTubes.empty())
       unsetenv("ORVIK_RUNTIME_DIR");
     else
@@ -293,6 +292,8 @@ class GestionServeurs : public ConsoleEssai {
   TRef<IListeServeursAdministresADistance> FListe;
   TRef<IDossierSpecial> FDossiers;
   TRef<TServicesSystemeEssai> FServicesSysteme{NouveauRef<TServicesSystemeEssai>()};
+  const TCrochetTemporaire FGestionnaireServices{TServiceControlManager::DefinirGestionnaire, FServicesSysteme.Get(),
+                                                 nullptr};
   TRef<TInteractionsEssai> FInteractions{NouveauRef<TInteractionsEssai>()};
   TRef<TAbonneEssai> FAbonne{NouveauRef<TAbonneEssai>()};
   std::shared_ptr<TResolveurEssai> FResolveur{std::make_shared<TResolveurEssai>()};
@@ -688,7 +689,7 @@ TEST_F(LancementServeurLocal, CasSansServeurDemarre) {
 // the launch's choice.
 TEST_F(LancementServeurLocal, UnExecutableDeLaListeNeVaAuModeEleveQueDeConfiance) {
   TRef<TLanceurEssai> l = NouveauRef<TLanceurEssai>();
-  TConfigAdminWindows::DefinirLanceur(l.Get());
+  const TCrochetTemporaire LLanceur(TConfigAdminWindows::DefinirLanceur, l.Get(), nullptr);
   CreerLocal();
   const struct {
     const char* Nom;
@@ -724,7 +725,6 @@ TEST_F(LancementServeurLocal, UnExecutableDeLaListeNeVaAuModeEleveQueDeConfiance
     }
   }
   chmod(FExecutable.c_str(), 0755);
-  TConfigAdminWindows::DefinirLanceur(nullptr);
 }
 
 }  // namespace

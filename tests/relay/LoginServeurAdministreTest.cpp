@@ -15,6 +15,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "ConsoleEssai.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -166,15 +167,10 @@ class LoginServeurAdministre : public ConsoleEssai {
     AjouterInterfaceInvocable(Dispatcheur_IEssaiAuthentificationRelais());
     TSingletonDictionnaireExtensions::AjouterExtension(IDialoguesIdentification::IID,
                                                        static_cast<IDialoguesIdentification*>(FDialogues.Get()));
-    DefinirServiceMessageSimple([this](const String& ATexte, const String& ATitre, int32_t AGenre, uint32_t) {
-      FMessages.push_back({ATexte, ATitre, AGenre});
-      return FReponseConfirmation;
-    });
   }
   void TearDown() override {
     FServeur.Reset();
     if (FRelais.Pid() >= 0) FRelais.Arreter();
-    DefinirServiceMessageSimple(nullptr);
     TSingletonDictionnaireExtensions::SupprimerExtension(IDialoguesIdentification::IID);
     LibererConsole();
   }
@@ -229,6 +225,12 @@ class LoginServeurAdministre : public ConsoleEssai {
   TRef<TAbonneLogin> FAbonne{NouveauRef<TAbonneLogin>()};
   std::vector<TMessage> FMessages;
   int32_t FReponseConfirmation = 7;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& ATexte, const String& ATitre, int32_t AGenre, uint32_t) {
+                                      FMessages.push_back({ATexte, ATitre, AGenre});
+                                      return FReponseConfirmation;
+                                    },
+                                    nullptr};
   TProcessusRelais FRelais;
   TPossedePartage<TServeurLogin> FServeur;
 };
@@ -589,7 +591,7 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   CreerServeur();
   TControleAffichageEssai LControle;
   TPlateformeEssai LPlateforme;
-  DefinirApplicationPlateforme(&LPlateforme);
+  const TCrochetTemporaire LPlateformeEssai(DefinirApplicationPlateforme, &LPlateforme, nullptr);
   auto Deverrouillage = [&] {
     TRef<ITraitementDiffere> t(NouveauRef<TTraitementDiffereDeverrouillerGestionServeurAdministre>(FServeur.Get()));
     FGestion->Ajouter(t, true);
@@ -618,7 +620,6 @@ TEST_F(LoginServeurAdministre, DeverrouillageDiffereSeulementServeurAfficheEtFen
   FServeur->SetControleAffichage(nullptr);
   FServeur.Reset();
   EXPECT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
-  DefinirApplicationPlateforme(nullptr);
 }
 
 TEST_F(LoginServeurAdministre, VerrouillerDelogueSurLeServeur) {

@@ -15,6 +15,7 @@
 
 #include "../base/ChienDeGarde.h"
 #include "ConsoleEssai.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ProcessusRelais.h"
 #include "RelaisEssai.h"
@@ -90,11 +91,6 @@ class ServeurAdministre : public ConsoleEssai {
  protected:
   void SetUp() override { PreparerConsole("serveuradmin"); }
   void TearDown() override {
-    // What a test installed, even when it stopped early.
-    DefinirApplicationPlateforme(nullptr);
-    DefinirSaisieLibellesServeur(nullptr);
-    TConfigAdminWindows::DefinirLanceur(nullptr);
-    TServiceControlManager::DefinirGestionnaire(nullptr);
     if (FServeur) FServeur.Reset();
     FServeur2.Reset();
     if (FRelais.Pid() >= 0) FRelais.Arreter();
@@ -224,7 +220,7 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
             u"L'accès est interdit aux utilisateurs non authentifiés.");
   // Stopping the server application is refused too: the refusal is shown, the server stays.
   TPlateformeServeur LPlateforme;
-  DefinirApplicationPlateforme(&LPlateforme);
+  const TCrochetTemporaire LPlateformeServeur(DefinirApplicationPlateforme, &LPlateforme, nullptr);
   ASSERT_TRUE(Attendre([&] { return !FGestion->TraitementsEnAttente(); }));
   FServeur->ArreterApplication();
   EXPECT_EQ(LPlateforme.Erreurs, std::vector<String>{u"L'accès est interdit aux utilisateurs non authentifiés."});
@@ -246,7 +242,6 @@ TEST_F(ServeurAdministre, LibellesDuServeurApresLoginPuisVerrouillage) {
   EXPECT_TRUE(WIFEXITED(LStatut) && WEXITSTATUS(LStatut) == 0) << LStatut;
   EXPECT_TRUE(Attendre([&] { return !FServeur->EstConnecte(); }));
   EXPECT_EQ(LPlateforme.Erreurs.size(), 1u) << "the lost connection of a stopped server is no error";
-  DefinirApplicationPlateforme(nullptr);
 }
 
 TEST_F(ServeurAdministre, CompatibiliteParVersionEtApplication) {
@@ -579,8 +574,8 @@ class TSaisieLibellesEssai : public TImplemente<TObjetInterfacable, ISaisieLibel
 TEST_F(ServeurAdministre, ModifierLibellesParLeDialogue) {
   TRef<TSaisieLibellesEssai> d = NouveauRef<TSaisieLibellesEssai>();
   TPlateformeServeur LPlateforme;
-  DefinirSaisieLibellesServeur(d.Get());
-  DefinirApplicationPlateforme(&LPlateforme);
+  const TCrochetTemporaire LSaisie(DefinirSaisieLibellesServeur, d.Get(), nullptr);
+  const TCrochetTemporaire LPlateformeServeur(DefinirApplicationPlateforme, &LPlateforme, nullptr);
   LancerRelais({"--administre", "2024.0.1.2"});
   CreerServeur();
   ASSERT_TRUE(Attendre([&] { return FServeur->EstConnecte(); })) << ChaineVersUtf8(FServeur->GetDerniereErreur());
@@ -610,8 +605,6 @@ TEST_F(ServeurAdministre, ModifierLibellesParLeDialogue) {
   ASSERT_TRUE(Attendre([&] { return !FAbonne->Libelles.empty(); }));
   EXPECT_EQ(FAbonne->Libelles, std::vector<String>{u"Relais B\r\nCollège"});
   EXPECT_EQ(LPlateforme.Erreurs.size(), 1u);
-  DefinirApplicationPlateforme(nullptr);
-  DefinirSaisieLibellesServeur(nullptr);
 }
 
 // The update client as the console has it when it administers remote servers.
@@ -700,9 +693,9 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   TRef<TGestionnaireServicesEssai> g = NouveauRef<TGestionnaireServicesEssai>();
   TRef<TLanceurEssai> l = NouveauRef<TLanceurEssai>();
   TPlateformeServeur LPlateforme;
-  TServiceControlManager::DefinirGestionnaire(g.Get());
-  TConfigAdminWindows::DefinirLanceur(l.Get());
-  DefinirApplicationPlateforme(&LPlateforme);
+  const TCrochetTemporaire LGestionnaire(TServiceControlManager::DefinirGestionnaire, g.Get(), nullptr);
+  const TCrochetTemporaire LLanceur(TConfigAdminWindows::DefinirLanceur, l.Get(), nullptr);
+  const TCrochetTemporaire LPlateformeServeur(DefinirApplicationPlateforme, &LPlateforme, nullptr);
   TRef<IInstanciateurPointDAttache> i(NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s));
   FServeur = NouveauPossedePartage<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(),
                                                     false, u"", u"", GAO_Relais, FAttente.Get(), nullptr);
@@ -768,16 +761,13 @@ TEST_F(ServeurAdministre, ActionsDuServiceSystemeDUnServeurLocal) {
   EXPECT_EQ(MessageDeServeur([&] { a.Executer(); }),
             u"Impossible de trouver un exécutable compatible.\r\nVeuillez réinstaller l'applicatif");
   EXPECT_TRUE(l->Demandes.empty());
-  TConfigAdminWindows::DefinirLanceur(nullptr);
-  TServiceControlManager::DefinirGestionnaire(nullptr);
-  DefinirApplicationPlateforme(nullptr);
 }
 
 // The answers about system services are kept for one cycle: each refresh of a server (and each
 // reconnection attempt while its refresh is off) starts a new one, without anyone calling for it.
 TEST_F(ServeurAdministre, LEtatDuServiceSystemeEstReluAChaqueActualisation) {
   TRef<TGestionnaireServicesEssai> g = NouveauRef<TGestionnaireServicesEssai>();
-  TServiceControlManager::DefinirGestionnaire(g.Get());
+  const TCrochetTemporaire LGestionnaire(TServiceControlManager::DefinirGestionnaire, g.Get(), nullptr);
   TRef<IInstanciateurPointDAttache> i = NouveauRef<TInstanciateurPointDAttacheTubeNomme>(u"AucunTube"_s);
   FServeur = NouveauPossedePartage<TServeurSignale>(i.Get(), 0, String(), nullptr, FGestion.Get(), FConsole.Get(),
                                                     false, u"", u"", GAO_Relais, FAttente.Get(), nullptr);

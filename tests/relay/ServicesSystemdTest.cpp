@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../base/ChienDeGarde.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ProcessusEssai.h"
 #include "RelaisEssai.h"
@@ -125,11 +126,9 @@ class ServicesSystemd : public ::testing::Test {
     ASSERT_EQ(FAdresse.rfind("unix:", 0), 0u) << "the private bus's address: " << FAdresse;
     FVariableBus.emplace("DBUS_SYSTEM_BUS_ADDRESS", FAdresse);
     FAdministration = CreerAdministrationServicesSystemd(FUnites);
-    TServiceControlManager::DefinirAdministration(FAdministration.Get());
+    FAdministrationCrochet.emplace(TServiceControlManager::DefinirAdministration, FAdministration.Get(), nullptr);
   }
   void TearDown() override {
-    TServiceControlManager::DefinirAdministration(nullptr);
-    DefinirGroupeUtilisateursDedie({});
     FManager.Arreter();
     FBus.Arreter();
     FVariableBus.reset();
@@ -153,6 +152,7 @@ class ServicesSystemd : public ::testing::Test {
   TProcessusLance FBus, FManager;
   std::optional<TVariableEssai> FVariableBus;
   TRef<IAdministrationServicesSysteme> FAdministration;
+  std::optional<TCrochetTemporaire> FAdministrationCrochet;
   TChienDeGarde FChien{"the services on the private bus", std::chrono::seconds(120)};
 };
 
@@ -160,7 +160,7 @@ TEST_F(ServicesSystemd, CycleCompletSurLeBus) {
   // The service runs under this process's own account and group, as the manager would run it.
   const passwd* LMoi = getpwuid(geteuid());
   ASSERT_NE(LMoi, nullptr);
-  DefinirGroupeUtilisateursDedie(NomGroupe(getegid()));
+  const TCrochetTemporaire LGroupe(DefinirGroupeUtilisateursDedie, NomGroupe(getegid()), GroupeUtilisateursDedie());
   const std::string LRun = CreerDossierTemporaireEssai("run");
   LancerManager(LRun, EnvironnementSans({"ORVIK_DOSSIER_SERVICES="}));
   const String n = u"orvik-essai-cycle";
@@ -208,7 +208,7 @@ TEST_F(ServicesSystemd, CycleCompletSurLeBus) {
 }
 
 TEST_F(ServicesSystemd, UneInstallationRefuseeNeLaisseRien) {
-  DefinirGroupeUtilisateursDedie(NomGroupe(getegid()));
+  const TCrochetTemporaire LGroupe(DefinirGroupeUtilisateursDedie, NomGroupe(getegid()), GroupeUtilisateursDedie());
   const std::string LRun = CreerDossierTemporaireEssai("run");
   const String n = u"orvik-essai-refus";
   auto Installer = [&] {
@@ -258,7 +258,7 @@ TEST_F(ServicesSystemd, LaConsoleDUnAutreCompteJointLeServiceInstalle) {
   std::string LRaison;
   const std::string LRelais = ExecutablePourCompte(ORVIK_RELAIS_ESSAI, LNobody->pw_uid, LNobody->pw_gid, LRaison);
   if (LRelais.empty()) GTEST_SKIP() << LRaison;
-  DefinirGroupeUtilisateursDedie(NomGroupe(0));
+  const TCrochetTemporaire LGroupe(DefinirGroupeUtilisateursDedie, NomGroupe(0), GroupeUtilisateursDedie());
   TDossierOuvert LRun("orvik-run"), LMaison("orvik-compte");
   ASSERT_FALSE(LRun.Chemin.empty());
   ASSERT_FALSE(LMaison.Chemin.empty());

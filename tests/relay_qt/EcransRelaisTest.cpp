@@ -11,6 +11,7 @@
 #include "../base/ChienDeGarde.h"
 #include "ApplicationQtTest.h"
 #include "ConsoleEssai.h"
+#include "CrochetTemporaire.h"
 #include "EchelleEcranTest.h"
 #include "EcransRelaisEssai.h"
 #include "ModeSombreTemporaire.h"
@@ -91,15 +92,16 @@ std::vector<TypeClientEssai> ClientsEssai() {
 // The message boxes answered as a user would: questions by AReponse, every message recorded.
 class TReponsesMessages {
  public:
-  TReponsesMessages() {
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
-      Messages.push_back(AMessage);
-      return ABoutons == CBoutonsMessageOuiNon ? Reponse : CResultatOk;
-    });
-  }
-  ~TReponsesMessages() { DefinirServiceMessageSimple({}); }
   std::vector<String> Messages;
   int32_t Reponse = CResultatMessageOui;
+
+ private:
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
+                                      Messages.push_back(AMessage);
+                                      return ABoutons == CBoutonsMessageOuiNon ? Reponse : CResultatOk;
+                                    },
+                                    nullptr};
 };
 
 class EcransRelais : public RelaisConnecte {

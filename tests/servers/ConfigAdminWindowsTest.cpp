@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "application/InformationApplicationOrvik.h"
 #include "servers/ConfigAdminWindows.h"
@@ -97,15 +98,6 @@ class TLanceurEssai : public TImplemente<TObjetInterfacable, ILanceurEleve> {
 
 class DemandesServiceWindows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    TConfigAdminWindows::DefinirLanceur(FLanceur.Get());
-    TConfigAdminWindows::DefinirExecutable(u"/opt/velarin/console");
-  }
-  void TearDown() override {
-    TConfigAdminWindows::DefinirLanceur(nullptr);
-    TConfigAdminWindows::DefinirExecutable(String());
-    TConfigAdminWindows::DefinirSignalementSvcMiseAJour(false);
-  }
   TypeParamConfigAdminWindows Derniere() {
     const std::vector<String>& a = FLanceur->Arguments.back();
     EXPECT_EQ(a.size(), 2u);
@@ -113,6 +105,8 @@ class DemandesServiceWindows : public ::testing::Test {
     return TypeParamConfigAdminWindows::DepuisChaine(a.at(1));
   }
   TRef<TLanceurEssai> FLanceur{NouveauRef<TLanceurEssai>()};
+  const TCrochetTemporaire FLanceurCrochet{TConfigAdminWindows::DefinirLanceur, FLanceur.Get(), nullptr};
+  const TCrochetTemporaire FExecutable{TConfigAdminWindows::DefinirExecutable, u"/opt/velarin/console", String()};
 };
 
 TEST_F(DemandesServiceWindows, CreationArretEtExecutableManquant) {
@@ -120,7 +114,7 @@ TEST_F(DemandesServiceWindows, CreationArretEtExecutableManquant) {
       nullptr, u"velarin-relais", u"Relais Velarin 20240", u"Le relais", u"/opt/velarin/relais", u" -Serveur \"x\"",
       std::vector<String>{u"network-online.target"}, TypeLoginChiffre::Create(u"compte"),
       TypeMotDePasseChiffre::Create(u"secret")));
-  TConfigAdminWindows::DefinirSignalementSvcMiseAJour(true);
+  const TCrochetTemporaire LSignalement(TConfigAdminWindows::DefinirSignalementSvcMiseAJour, true, false);
   InstallerServiceWindows(p.Get(), u"Relais Velarin", false, true, true);
   ASSERT_EQ(FLanceur->Programmes, std::vector<String>{u"/opt/velarin/console"});
   TypeParamConfigAdminWindows c = Derniere();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "application/LigneDeCommande.h"
 #include "base/KVTickCount.h"
@@ -110,8 +111,6 @@ class THorlogeParSecondes : public TImplemente<TObjetInterfacableAtomique, IHorl
 
 class ControleServicesSysteme : public ::testing::Test {
  protected:
-  void SetUp() override { TServiceControlManager::DefinirAdministration(FAdmin.Get()); }
-  void TearDown() override { TServiceControlManager::DefinirAdministration(nullptr); }
   TAdministrationEssai::TypeService& Service(const String& n, const String& ATitre, uint32_t AEtat,
                                              const String& ALigne = u"\"/opt/x/prog\" -a") {
     auto& s = FAdmin->Services[n];
@@ -122,6 +121,7 @@ class ControleServicesSysteme : public ::testing::Test {
     return s;
   }
   TRef<TAdministrationEssai> FAdmin = NouveauRef<TAdministrationEssai>();
+  const TCrochetTemporaire FAdministration{TServiceControlManager::DefinirAdministration, FAdmin.Get(), nullptr};
   TRef<THorlogeParSecondes> FHorloge = NouveauRef<THorlogeParSecondes>();
   TRef<IAttente> FAttente = NouveauRef<TAttenteBloquante>(false, FHorloge.Get());
 };
@@ -469,7 +469,7 @@ TEST(ServicesSysteme, CycleCompletAvecLeSystemdDeLUtilisateur) {
   if (!std::getenv("XDG_RUNTIME_DIR") || !a->Enumerer(LServices))
     GTEST_SKIP() << "no user service manager on this machine";
   std::filesystem::create_directories(LUnites);
-  TServiceControlManager::DefinirAdministration(a.Get());
+  const TCrochetTemporaire LAdministration(TServiceControlManager::DefinirAdministration, a.Get(), nullptr);
   const String n = u"orvik-essai-cycle-" + Utf8VersChaine(std::to_string(::getpid()));
   ASSERT_TRUE(TServiceControlManager::InstallerServiceNT(n, u"Essai", u"Un essai", u"/bin/sleep", u"600", u"", u"", {},
                                                          true, false));
@@ -484,7 +484,6 @@ TEST(ServicesSysteme, CycleCompletAvecLeSystemdDeLUtilisateur) {
   EXPECT_TRUE(TServiceControlManager::ChangerEtatServiceNT(n, CEtatServiceArrete, w.Get(), e, c));
   EXPECT_TRUE(TServiceControlManager::DesinstallerServiceNT(n));
   EXPECT_EQ(a->LireEtat(n).Etat, 0u);
-  TServiceControlManager::DefinirAdministration(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AideDialogues.h"
+#include "CrochetTemporaire.h"
 #include "application/InformationApplicationOrvik.h"
 #include "base/Flux.h"
 #include "serialization/FormateurBinaire.h"
@@ -147,11 +148,13 @@ TEST(ErreursMiseEnService, ReactionsALaMiseEnService) {
 
 TEST(ErreursMiseEnService, MessageQuiSeFermeSousUnServiceSysteme) {
   TDialoguesEnregistres LDialogues;
-  EErreurActivationDesactivationServeur::EstServiceSysteme = [] { return true; };
   TypeContexteDesactivation LContexte = TypeContexteDesactivation::Create(MDA_ArretFonctionServeur, true);
   String LEcran;
-  EXPECT_FALSE(EErreurArretMiseEnServiceClientEnModeExclusif(u"m"_s, u"t"_s, false).GererErreur(LContexte, LEcran));
-  EErreurActivationDesactivationServeur::EstServiceSysteme = nullptr;
+  {
+    const TCrochetTemporaire LServiceSysteme(EErreurActivationDesactivationServeur::EstServiceSysteme,
+                                             [] { return true; });
+    EXPECT_FALSE(EErreurArretMiseEnServiceClientEnModeExclusif(u"m"_s, u"t"_s, false).GererErreur(LContexte, LEcran));
+  }
   ASSERT_EQ(LDialogues->Messages.size(), 1u);
   EXPECT_EQ(LDialogues->Messages[0].Genre, u"delai");
   EXPECT_EQ(LDialogues->Messages[0].Delai, 10000);

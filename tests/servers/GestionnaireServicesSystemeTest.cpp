@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "CrochetTemporaire.h"
 #include "servers/GestionnaireServicesSysteme.h"
 
 namespace {
@@ -27,7 +28,7 @@ class TGestionnaireEssai : public TImplemente<TObjetInterfacable, IGestionnaireS
 TEST(GestionnaireServicesSysteme, ReponsesGardeesPourUnCycle) {
   TRef<TGestionnaireEssai> g = NouveauRef<TGestionnaireEssai>();
   g->Etats[u"Relais1"] = CEtatServiceEnCours;
-  TServiceControlManager::DefinirGestionnaire(g.Get());
+  const TCrochetTemporaire LGestionnaire(TServiceControlManager::DefinirGestionnaire, g.Get(), nullptr);
   for (int i = 0; i < 100; ++i) {
     EXPECT_TRUE(TServiceControlManager::ServiceNTEstInstalle(u"Relais1"));
     EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(u"Relais1"), CEtatServiceEnCours);
@@ -38,7 +39,6 @@ TEST(GestionnaireServicesSysteme, ReponsesGardeesPourUnCycle) {
   EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(u"Relais1"), CEtatServiceEnCours);  // same cycle
   TServiceControlManager::NouveauCycle();
   EXPECT_EQ(TServiceControlManager::EtatDuServiceNT(u"Relais1"), CEtatServiceArrete);
-  TServiceControlManager::DefinirGestionnaire(nullptr);
 }
 
 TEST(GestionnaireServicesSysteme, NomsDeServices) {

@@ -3,6 +3,7 @@
 // launch that cannot start raises; no question is answered Yes.
 #include <gtest/gtest.h>
 
+#include "CrochetTemporaire.h"
 #include "base/Exceptions.h"
 #include "servers/ConfigAdminWindows.h"
 #include "servers/ImplGestionServeursAdministres.h"
@@ -24,15 +25,9 @@ class TLanceurInteractions : public TImplemente<TObjetInterfacable, ILanceurElev
 };
 
 struct InteractionsGestionServeurs : ::testing::Test {
-  void SetUp() override {
-    TConfigAdminWindows::DefinirLanceur(Lanceur.Get());
-    TConfigAdminWindows::DefinirExecutable(u"/opt/velarin/bin/console"_s);
-  }
-  void TearDown() override {
-    TConfigAdminWindows::DefinirLanceur(nullptr);
-    TConfigAdminWindows::DefinirExecutable(String());
-  }
   TRef<TLanceurInteractions> Lanceur{NouveauRef<TLanceurInteractions>()};
+  const TCrochetTemporaire LanceurCrochet{TConfigAdminWindows::DefinirLanceur, Lanceur.Get(), nullptr};
+  const TCrochetTemporaire Executable{TConfigAdminWindows::DefinirExecutable, u"/opt/velarin/bin/console"_s, String()};
   TRef<IInteractionsGestionServeurs> Interactions{NouveauRef<TInteractionsGestionServeursSansFenetre>()};
 };
 

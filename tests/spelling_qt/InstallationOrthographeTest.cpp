@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "CrochetTemporaire.h"
 #include "SupportOrthographe.h"
 #include "controls/ControlesStandard.h"
 #include "controls/SaisirMemo.h"
@@ -15,24 +16,26 @@ using FixtureInstallation = FixtureOrthographe;
 // (app_qt/InstallationCrochets.cpp).
 TEST_F(FixtureInstallation, LeMemoDuDialogueEstLEditOrthographique) {
   InstallerOrthographe();
-  DefinirFabriqueMemoTexte(FabriqueMemoTexteOrthographe());
-  EXPECT_TRUE(VerificationOrthographeActive());
-  ASSERT_TRUE(InstanciateurSpellRichEditDialog());
-  TKVSpellRichEdit* LEdit = nullptr;
-  GPreparationFicheMemo = [&](TFicheMemo* F) {
-    LEdit = dynamic_cast<TKVSpellRichEdit*>(F->Memo());
-    QTimer::singleShot(0, F, [F] {
-      F->Memo()->SetTexte(u"le le chat");
-      F->BtnValider()->OnClick(F->BtnValider());
-    });
-  };
-  String LTexte = u"départ";
-  EXPECT_TRUE(SaisirTexteMemo(u"Mémo", u"Texte :", 0, 0, 50, LTexte, true, u"", true));
-  GPreparationFicheMemo = nullptr;
-  ASSERT_NE(LEdit, nullptr);
-  EXPECT_EQ(LTexte, u"le le chat");
-  RetirerOrthographe();
-  DefinirFabriqueMemoTexte(nullptr);
+  {
+    const TCrochetTemporaire LMemo(DefinirFabriqueMemoTexte, FabriqueMemoTexteOrthographe(), nullptr);
+    EXPECT_TRUE(VerificationOrthographeActive());
+    ASSERT_TRUE(InstanciateurSpellRichEditDialog());
+    TKVSpellRichEdit* LEdit = nullptr;
+    GPreparationFicheMemo = [&](TFicheMemo* F) {
+      LEdit = dynamic_cast<TKVSpellRichEdit*>(F->Memo());
+      QTimer::singleShot(0, F, [F] {
+        F->Memo()->SetTexte(u"le le chat");
+        F->BtnValider()->OnClick(F->BtnValider());
+      });
+    };
+    String LTexte = u"départ";
+    EXPECT_TRUE(SaisirTexteMemo(u"Mémo", u"Texte :", 0, 0, 50, LTexte, true, u"", true));
+    GPreparationFicheMemo = nullptr;
+    ASSERT_NE(LEdit, nullptr);
+    EXPECT_EQ(LTexte, u"le le chat");
+    RetirerOrthographe();
+  }
+
   EXPECT_FALSE(VerificationOrthographeActive());
   EXPECT_FALSE(InstanciateurSpellRichEditDialog());
   std::unique_ptr<TKVCustomMemoTexte> LPlain(CreerMemoTexte(nullptr));

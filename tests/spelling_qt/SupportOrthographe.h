@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "CorrecteurFactice.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "base/LanguesUI.h"
 #include "spelling_qt/SpellRichEdit.h"
@@ -29,10 +30,8 @@ class FixtureOrthographe : public ::testing::Test {
     ChangerVerificationOrthographeIndisponible(false);
     ChangerLangueDictionnaireChoisie(u"");
     FFabrique = NouveauRef<TFabriqueCorrecteursFactice>(true, std::vector<String>{u"fr_FR"}, MotsFactices());
-    DefinirFabriqueCorrecteurs([this]() -> TRef<IFabriqueCorrecteurs> { return FFabrique; });
   }
   void TearDown() override {
-    DefinirFabriqueCorrecteurs(nullptr);
     ChangerVerificationOrthographeActive(false);
     ChangerLangueDictionnaireChoisie(u"");
     ChangerLanguesUIPrefereesThread({});
@@ -55,4 +54,6 @@ class FixtureOrthographe : public ::testing::Test {
   }
   std::string FDossier;
   TRef<TFabriqueCorrecteursFactice> FFabrique;
+  const TCrochetTemporaire FFabriqueCorrecteurs{DefinirFabriqueCorrecteurs,
+                                                [this]() -> TRef<IFabriqueCorrecteurs> { return FFabrique; }, nullptr};
 };

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "CrochetTemporaire.h"
 #include "base/Exceptions.h"
 #include "base/Ressources.h"
 #include "controls/BoiteDeDialogue.h"
@@ -77,14 +78,13 @@ TEST(TraductionEditeur, RessourceAbsente) {
 }
 
 TEST(TraductionEditeur, FabriqueDuServiceDAide) {
-  DefinirFabriqueDialogueAide(FabriqueDialoguesAide());
+  const TCrochetTemporaire LFabrique(DefinirFabriqueDialogueAide, FabriqueDialoguesAide(), nullptr);
   Ressource(u"ESSAI_AIDE", R"({"titre":"Aide","html":{"_T":23,"V":"d"}})");
   auto LService = NouveauRef<TMonsieurFiche>(true);
   EXPECT_EQ(LService->Titre(u"ESSAI_AIDE"), u"Aide");
   // A description without a kind makes no dialog: nothing shows and the answer is 0.
   EXPECT_EQ(LService->Afficher(u"ESSAI_AIDE"), 0);
   EXPECT_EQ(LService->Afficher(u"ESSAI_SANS_RESSOURCE"), 0);
-  DefinirFabriqueDialogueAide(nullptr);
 }
 
 }  // namespace

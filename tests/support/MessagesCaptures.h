@@ -5,19 +5,22 @@
 
 #include <vector>
 
+#include "CrochetTemporaire.h"
 #include "base/MessageSimple.h"
 
 class TMessagesCaptures {
  public:
-  TMessagesCaptures() {
-    DefinirServiceMessageSimple([this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
-      Messages.push_back(ATitre.empty() ? AMessage : ATitre + u" | " + AMessage);
-      return CResultatOk;
-    });
-  }
-  ~TMessagesCaptures() { DefinirServiceMessageSimple({}); }
+  TMessagesCaptures() = default;
   TMessagesCaptures(const TMessagesCaptures&) = delete;
   TMessagesCaptures& operator=(const TMessagesCaptures&) = delete;
 
   std::vector<String> Messages;
+
+ private:
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String& ATitre, int32_t, uint32_t) {
+                                      Messages.push_back(ATitre.empty() ? AMessage : ATitre + u" | " + AMessage);
+                                      return CResultatOk;
+                                    },
+                                    nullptr};
 };

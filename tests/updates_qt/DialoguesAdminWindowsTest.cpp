@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "InformationApplicationEssai.h"
 #include "ModeSombreTemporaire.h"
@@ -44,14 +45,15 @@ namespace {
 // The messages shown; questions answered Yes.
 class TMessagesVus {
  public:
-  TMessagesVus() {
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
-      Vus.push_back(AMessage);
-      return ABoutons == CBoutonsMessageOuiNon ? CResultatMessageOui : CResultatOk;
-    });
-  }
-  ~TMessagesVus() { DefinirServiceMessageSimple({}); }
   std::vector<String> Vus;
+
+ private:
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
+                                      Vus.push_back(AMessage);
+                                      return ABoutons == CBoutonsMessageOuiNon ? CResultatMessageOui : CResultatOk;
+                                    },
+                                    nullptr};
 };
 
 void Clic(TKVButton* B) { B->BoutonQt()->click(); }
@@ -59,10 +61,10 @@ void Clic(TKVButton* B) { B->BoutonQt()->click(); }
 // Runs AAction on the window of type F once it is prepared and its loop runs.
 template <class F>
 struct TPilote {
-  explicit TPilote(std::function<void(F*)> AAction) {
-    F::SurPreparation = [AAction](F* AFiche) { DansLaBoucle([AFiche, AAction] { AAction(AFiche); }); };
+  explicit TPilote(std::function<void(F*)> AAction)
+      : Preparation(F::SurPreparation, [AAction](F* AFiche) { DansLaBoucle([AFiche, AAction] { AAction(AFiche); }); }) {
   }
-  ~TPilote() { F::SurPreparation = nullptr; }
+  const TCrochetTemporaire Preparation;
 };
 
 // --- The rights editor
@@ -170,11 +172,9 @@ class DialoguesAdminWindows : public ::testing::Test {
     setenv("ORVIK_RACINE_DOSSIERS", (FDossier + "/racine").c_str(), 1);
     const char* LCert = getenv("SSL_CERT_FILE");
     FAncienSslCertFile = LCert ? std::optional<std::string>(LCert) : std::nullopt;
-    TServiceControlManager::DefinirAdministration(FServices.Get());
   }
   void TearDown() override {
     delete FFrame;
-    TServiceControlManager::DefinirAdministration(nullptr);
     if (FAncienneRacine)
       setenv("ORVIK_RACINE_DOSSIERS", FAncienneRacine->c_str(), 1);
     else
@@ -234,6 +234,8 @@ class DialoguesAdminWindows : public ::testing::Test {
   std::optional<std::string> FAncienneRacine, FAncienSslCertFile;
   std::string FEmpreinte;
   TRef<TServicesSystemeEssai> FServices = NouveauRef<TServicesSystemeEssai>();
+  const TCrochetTemporaire FAdministration{TServiceControlManager::DefinirAdministration, FServices.Get(), nullptr};
+
   TFrameConfigAdminWindows* FFrame = nullptr;
 };
 
@@ -259,7 +261,7 @@ TEST_F(DialoguesAdminWindows, ReservationRightsEditedInTheEditor) {
   F->EditerReservation(0, 1);
   // "Déléguer" taken away, then given back: full rights written as GA again.
   for (const auto& [LCoche, LAttendu] : {std::pair{false, u"D:(A;;GX;;;BU)"}, std::pair{true, u"D:(A;;GA;;;BU)"}}) {
-    TPilote<TFicheEditeurSddl> p([LCoche](TFicheEditeurSddl* E) {
+    TPilote<TFicheEditeurSddl> p([LCoche = LCoche](TFicheEditeurSddl* E) {
       E->CasesAutoriser[1]->SetChecked(LCoche);
       Clic(E->BtnOK);
     });

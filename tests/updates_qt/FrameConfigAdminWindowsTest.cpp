@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "ApplicationQtTest.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
@@ -40,28 +41,27 @@ const String CServiceRelais = u"RelaisVELARIN20Service1a2b";
 // The messages shown, with their kinds; questions answered from a list (Yes when it runs out).
 class TMessagesAdmin {
  public:
-  explicit TMessagesAdmin(std::vector<int32_t> AReponses = {}) : FReponses(std::move(AReponses)) {
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t AGenre, uint32_t ABoutons) {
-      Vus.push_back({AMessage, AGenre});
-      if (ABoutons != CBoutonsMessageOuiNon) return CResultatOk;
-      if (FReponses.empty()) return CResultatMessageOui;
-      const int32_t r = FReponses.front();
-      FReponses.erase(FReponses.begin());
-      return r;
-    });
-  }
-  ~TMessagesAdmin() { DefinirServiceMessageSimple({}); }
+  explicit TMessagesAdmin(std::vector<int32_t> AReponses = {}) : FReponses(std::move(AReponses)) {}
   std::vector<std::pair<String, int32_t>> Vus;
 
  private:
   std::vector<int32_t> FReponses;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t AGenre, uint32_t ABoutons) {
+                                      Vus.push_back({AMessage, AGenre});
+                                      if (ABoutons != CBoutonsMessageOuiNon) return CResultatOk;
+                                      if (FReponses.empty()) return CResultatMessageOui;
+                                      const int32_t r = FReponses.front();
+                                      FReponses.erase(FReponses.begin());
+                                      return r;
+                                    },
+                                    nullptr};
 };
 
 class FrameConfigAdminWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     FDossier = CreerDossierTemporaireEssai("configadminwindows");
-    TServiceControlManager::DefinirAdministration(FServices.Get());
     FServices->Services[CServiceMaj] = {u"Orvik - Service de mise à jour", u"\"/opt/orvik/maj/svcmaj\" -svc",
                                         CEtatServiceArrete};
     FServices->Services[CServiceRelais] = {u"Orvik - Relais Velarin 20 (1a2b)", u"\"/opt/orvik/relais\" -svc",
@@ -70,7 +70,6 @@ class FrameConfigAdminWindows : public ::testing::Test {
   }
   void TearDown() override {
     delete FFrame;
-    TServiceControlManager::DefinirAdministration(nullptr);
     std::filesystem::remove_all(FDossier);
   }
   TFrameConfigAdminWindows* Creer(bool AAdministrateur) {
@@ -99,6 +98,7 @@ class FrameConfigAdminWindows : public ::testing::Test {
 
   std::string FDossier;
   TRef<TServicesSystemeEssai> FServices = NouveauRef<TServicesSystemeEssai>();
+  const TCrochetTemporaire FAdministration{TServiceControlManager::DefinirAdministration, FServices.Get(), nullptr};
   TFrameConfigAdminWindows* FFrame = nullptr;
   std::vector<String> FDroits;
   int32_t FCodeDroits = 0;
@@ -126,7 +126,7 @@ TEST_F(FrameConfigAdminWindows, TheMachineToolsRefuseASystemFolderAndAShell) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root: the folders must be root's";
   const group* g = getgrgid(0);
   ASSERT_TRUE(g);
-  DefinirGroupeUtilisateursDedie(g->gr_name);
+  const TCrochetTemporaire LGroupe(DefinirGroupeUtilisateursDedie, g->gr_name, GroupeUtilisateursDedie());
   const std::string LEtc = FDossier + "/etc";
   std::filesystem::create_directories(LEtc);
   { std::ofstream(LEtc + "/shadow") << "root:x\n"; }
@@ -162,7 +162,6 @@ TEST_F(FrameConfigAdminWindows, TheMachineToolsRefuseASystemFolderAndAShell) {
         Format(u"L'exécutable %s n'est pas un exécutable installé de confiance : le service n'est pas installé.", e));
     EXPECT_FALSE(FServices->Services.contains(u"coquille"));
   }
-  DefinirGroupeUtilisateursDedie("");
   struct stat st {};
   ASSERT_EQ(stat((LEtc + "/shadow").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -416,18 +415,18 @@ TEST(AffichageLocalConfigAdminWindows, TheTabsShowHereTheWorkGoesToTheHelper) {
   const bool LRoot = EstMembreAdministrateurs();
   for (uint32_t LStatut : {0u, 1u, 126u, 127u}) {
     TRef<TLanceurStatut> l = NouveauRef<TLanceurStatut>(LStatut);
-    TConfigAdminWindows::DefinirLanceur(l.Get());
+    const TCrochetTemporaire LLanceur(TConfigAdminWindows::DefinirLanceur, l.Get(), nullptr);
     std::vector<TypeParamConfigAdminWindows> LLocales;
-    TConfigAdminWindows::DefinirAffichageLocal([&](const TypeParamConfigAdminWindows& p) { LLocales.push_back(p); },
-                                               [](TypeParamConfigAdminWindows& p) { p.Affichages.Bits = 3; });
+    const TCrochetTemporaire LAffichage(TConfigAdminWindows::DefinirAffichageLocal,
+                                        {[&](const TypeParamConfigAdminWindows& p) { LLocales.push_back(p); },
+                                         [](TypeParamConfigAdminWindows& p) { p.Affichages.Bits = 3; }},
+                                        {nullptr, nullptr});
     TMessagesAdmin m;
     TypeParamConfigAdminWindows p;
     p.Affichages.Bits = 2;
     p.ServiceWindows.Action = GASW_Demarrage;
     p.ServiceWindows.Identifiant = CServiceRelais;
     AfficherConfigAdminWindows(p);
-    TConfigAdminWindows::DefinirAffichageLocal(nullptr, nullptr);
-    TConfigAdminWindows::DefinirLanceur(nullptr);
     EXPECT_EQ(l->Lancements, LRoot ? 0 : 1) << LStatut;
     ASSERT_EQ(LLocales.size(), 1u) << LStatut;
     EXPECT_EQ(LLocales[0].Affichages.Bits, 3) << LStatut;

@@ -6,6 +6,7 @@
 
 #include "ApplicationQtTest.h"
 #include "ConsoleEssai.h"
+#include "CrochetTemporaire.h"
 #include "RelaisConnecteEssai.h"
 #include "ServicesSystemeEssai.h"
 #include "base/MessageSimple.h"
@@ -22,7 +23,6 @@ class ConfigMajRelais : public RelaisConnecte {
  protected:
   void SetUp() override {
     PreparerConsole("configmajrelais");
-    TServiceControlManager::DefinirAdministration(FServices.Get());
     RelaisConnecte::Demarrer(false, "ConfigMajRelais", String());
     ASSERT_TRUE(FServeur);
     ASSERT_TRUE(FServeur->Deverrouiller());
@@ -30,7 +30,6 @@ class ConfigMajRelais : public RelaisConnecte {
   void TearDown() override {
     delete FFrame;
     LibererRelais();
-    TServiceControlManager::DefinirAdministration(nullptr);
     LibererConsole();
   }
   TRef<IServiceASConfigMaj> Service() { return FServeur->GetServiceType<IServiceASConfigMaj>(); }
@@ -47,6 +46,7 @@ class ConfigMajRelais : public RelaisConnecte {
     return o;
   }
   TRef<TServicesSystemeEssai> FServices = NouveauRef<TServicesSystemeEssai>();
+  const TCrochetTemporaire FAdministration{TServiceControlManager::DefinirAdministration, FServices.Get(), nullptr};
   TFrameConfigMajAS* FFrame = nullptr;
 };
 
@@ -77,10 +77,13 @@ TEST_F(ConfigMajRelais, SettingsEditedOnTheRelay) {
 
 TEST_F(ConfigMajRelais, SearchAndInstallationRunOnTheRelay) {
   std::vector<String> LVus;
-  DefinirServiceMessageSimple([&](const String& AMessage, const String&, int32_t, uint32_t) {
-    LVus.push_back(AMessage);
-    return CResultatMessageOui;
-  });
+  const TCrochetTemporaire LService(
+      DefinirServiceMessageSimple,
+      [&](const String& AMessage, const String&, int32_t, uint32_t) {
+        LVus.push_back(AMessage);
+        return CResultatMessageOui;
+      },
+      nullptr);
   FFrame = Creer<TFrameConfigMajAS>(nullptr, FServeur.Get());
   FFrame->btnRechercherMajClick();
   EXPECT_EQ(LVus, std::vector<String>{u"Vous disposez déjà de la dernière version."});
@@ -89,7 +92,6 @@ TEST_F(ConfigMajRelais, SearchAndInstallationRunOnTheRelay) {
   Actualiser();
   LVus.clear();
   FFrame->btnRechercherMajClick();
-  DefinirServiceMessageSimple({});
   EXPECT_EQ(LVus, std::vector<String>{u"Voulez-vous télécharger et installer une version plus récente ?"});
   const String LJournal = Service()->GetJournal({u"HIST"}, 0);
   EXPECT_NE(LJournal.find(u"Téléchargement de la version 2024.0.3.0"), String::npos) << ChaineVersUtf8(LJournal);

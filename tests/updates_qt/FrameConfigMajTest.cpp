@@ -11,6 +11,7 @@
 
 #include "ApplicationQtTest.h"
 #include "ClientSvcMajEssai.h"
+#include "CrochetTemporaire.h"
 #include "ModeSombreTemporaire.h"
 #include "OutilsTestControles.h"
 #include "ServicesSystemeEssai.h"
@@ -33,11 +34,7 @@ namespace {
 
 class FrameConfigMaj : public ::testing::Test {
  protected:
-  void SetUp() override { TServiceControlManager::DefinirAdministration(FServices.Get()); }
-  void TearDown() override {
-    delete FFrame;
-    TServiceControlManager::DefinirAdministration(nullptr);
-  }
+  void TearDown() override { delete FFrame; }
   // The screen over the scripted client, in the advanced layout or not.
   TFrameConfigMaj* Ouvrir(bool AAvancee) {
     TShiftEtCtrlTemporaire LTouches([AAvancee] { return AAvancee; });
@@ -60,6 +57,7 @@ class FrameConfigMaj : public ::testing::Test {
   }
 
   TRef<TServicesSystemeEssai> FServices = NouveauRef<TServicesSystemeEssai>();
+  const TCrochetTemporaire FAdministration{TServiceControlManager::DefinirAdministration, FServices.Get(), nullptr};
   TRef<TClientBasNiveauSvcMajEssai> FClient = NouveauRef<TClientBasNiveauSvcMajEssai>();
   TRef<IClientSvcMaj> FFacade;
   TFrameConfigMaj* FFrame = nullptr;
@@ -250,13 +248,18 @@ TEST_F(FrameConfigMaj, ButtonsAndTheNewerVersionLine) {
   // Already up to date: said in an error-type box.
   FClient->Derniere = FClient->Information->GetVersion();
   std::vector<std::pair<String, int32_t>> LVus;
-  DefinirServiceMessageSimple([&](const String& AMessage, const String&, int32_t AGenre, uint32_t) {
-    LVus.emplace_back(AMessage, AGenre);
-    return CResultatOk;
-  });
-  FClient->Param.OptionsMaj.Inclure(osmDerniereVersion);
-  F->btnRechercherMajClick();
-  DefinirServiceMessageSimple({});
+  {
+    const TCrochetTemporaire LService(
+        DefinirServiceMessageSimple,
+        [&](const String& AMessage, const String&, int32_t AGenre, uint32_t) {
+          LVus.emplace_back(AMessage, AGenre);
+          return CResultatOk;
+        },
+        nullptr);
+    FClient->Param.OptionsMaj.Inclure(osmDerniereVersion);
+    F->btnRechercherMajClick();
+  }
+
   ASSERT_EQ(LVus.size(), 1u);
   EXPECT_EQ(LVus[0].first, u"Vous disposez déjà de la dernière version.");
   EXPECT_EQ(LVus[0].second, CGenreMessageErreur);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "ClientSvcMajEssai.h"
+#include "CrochetTemporaire.h"
 #include "DossierEssai.h"
 #include "base/Attente.h"
 #include "base/MessageSimple.h"
@@ -25,22 +26,23 @@ const TypeVersion CSuivante{2024, 0, 5, 0};
 // "!" for a message, then its text.
 class TDialoguesEssai {
  public:
-  explicit TDialoguesEssai(std::vector<int32_t> AReponses = {}) : FReponses(std::move(AReponses)) {
-    DefinirServiceMessageSimple([this](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
-      const bool LQuestion = ABoutons == CBoutonsMessageOuiNon || ABoutons == CBoutonsOkAnnuler;
-      Vus.push_back(ChaineVersUtf8((LQuestion ? u"? " : u"! ") + AMessage));
-      if (!LQuestion) return CResultatOk;
-      if (FReponses.empty()) return CResultatMessageOui;
-      const int32_t r = FReponses.front();
-      FReponses.erase(FReponses.begin());
-      return r;
-    });
-  }
-  ~TDialoguesEssai() { DefinirServiceMessageSimple({}); }
+  explicit TDialoguesEssai(std::vector<int32_t> AReponses = {}) : FReponses(std::move(AReponses)) {}
   std::vector<std::string> Vus;
 
  private:
   std::vector<int32_t> FReponses;
+  const TCrochetTemporaire FService{DefinirServiceMessageSimple,
+                                    [this](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
+                                      const bool LQuestion =
+                                          ABoutons == CBoutonsMessageOuiNon || ABoutons == CBoutonsOkAnnuler;
+                                      Vus.push_back(ChaineVersUtf8((LQuestion ? u"? " : u"! ") + AMessage));
+                                      if (!LQuestion) return CResultatOk;
+                                      if (FReponses.empty()) return CResultatMessageOui;
+                                      const int32_t r = FReponses.front();
+                                      FReponses.erase(FReponses.begin());
+                                      return r;
+                                    },
+                                    nullptr};
 };
 
 std::string Q(const TChaineRessource& R) { return "? " + ChaineVersUtf8(ChargerRessource(R)); }
@@ -403,16 +405,18 @@ TEST_F(ArretPourMajGraphique, AskedWithItsDelay) {
        {Cas{"ok", CResultatOk, true, u""}, Cas{"delai", 0, true, u""},
         Cas{"annuler", CResultatMessageAnnuler, false, u"L'installation a été annulée par l'utilisateur."}}) {
     std::vector<String> LVus;
-    DefinirServiceMessageSimple([&](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
-      EXPECT_EQ(ABoutons, CBoutonsOkAnnuler);
-      LVus.push_back(AMessage);
-      return c.Reponse;
-    });
+    const TCrochetTemporaire LService(
+        DefinirServiceMessageSimple,
+        [&](const String& AMessage, const String&, int32_t, uint32_t ABoutons) {
+          EXPECT_EQ(ABoutons, CBoutonsOkAnnuler);
+          LVus.push_back(AMessage);
+          return c.Reponse;
+        },
+        nullptr);
     String LRaison = u"?";
     EXPECT_EQ(FClient->SurArretPossiblePourMaj(LRaison), c.Accepte) << c.Nom;
     EXPECT_EQ(LRaison, c.Raison) << c.Nom;
     EXPECT_EQ(LVus, std::vector<String>{ChargerRessource(SArretPourMajSvcMaj)}) << c.Nom;
-    DefinirServiceMessageSimple({});
   }
   EXPECT_EQ(FClient->DelaiQuestionArret, 20000);
 }
