@@ -73,6 +73,7 @@ TEST(InstallationCrochets, PoseLesCrochetsPuisRetireCeuxDeLaFin) {
   LDocument = CreerDocumentHtml(u"<i>y</i>");
   EXPECT_NE(LDocument, nullptr);
   LibererDocumentHtml(LDocument);
+  // lint-permis(crochet-remis-a-la-main): the list printing the installation set, which RetirerCrochetsConsole keeps
   DefinirImpressionListe(nullptr);
 }
 
@@ -95,8 +96,9 @@ TEST(InstallationCrochets, LanguesDuDemarrage) {
   const TypeLanguesUI LLanguesAvant = LanguesUIPrefereesProcessus();
   const auto LRemettre = SurSortie([&] {
     DefinirLanguesUIPrefereesProcessus(LLanguesAvant);
+    // lint-permis(crochet-remis-a-la-main): the dictionary and the loader the languages' installation set
     InstallerDictionnaireTraductions(nullptr);
-    DefinirChargeurRessources(nullptr);
+    DefinirChargeurRessources(nullptr);  // lint-permis(crochet-remis-a-la-main): the same
     if (LRacineAvant != nullptr)
       setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
     else

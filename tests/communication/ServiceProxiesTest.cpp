@@ -225,12 +225,14 @@ TEST(ServiceProxies, InstallationDansChaqueInterlocuteur) {
     BancProxies b(TypeClientServiceProxies | 32);
     // The installed creator published the service on both new interlocutors.
     EXPECT_TRUE(b.L->GetListeProxies()->ProxyRecense(IServiceGestionProxies::IID));
+    // lint-permis(crochet-remis-a-la-main): the bench's loader taken away for the one the service installs
     DefinirChargeurProxiesClient(nullptr);
     ActiverServiceProxies();  // the installed loader, not the bench's
     TRef<IInterlocuteur> image = ImageDe(b.L.Get(), b.S->GetIdentifiant());
     image->ChargerProxies(nullptr);
     EXPECT_EQ(image->GetListeProxies()->GetService<IEssaiEtendu>()->Additionner(1, 2), 3);
   }
+  // lint-permis(crochet-remis-a-la-main): what ActiverServiceProxies installed, undone
   DefinirChargeurProxiesClient(nullptr);
-  DefinirCreateurServiceGestionProxies(nullptr);
+  DefinirCreateurServiceGestionProxies(nullptr);  // lint-permis(crochet-remis-a-la-main): the same
 }

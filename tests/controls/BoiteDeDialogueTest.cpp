@@ -20,10 +20,6 @@ namespace {
 
 class BoitesDeDialogue : public TestControles {
  protected:
-  void TearDown() override {
-    DefinirFichePrincipale(nullptr);
-    TestControles::TearDown();
-  }
   TZoneTravailTemporaire FZone{[](TPoint) { return TRect(0, 0, 1024, 768); }};
 };
 

@@ -352,6 +352,20 @@ void G() {
         "tests/bas/FicheTest.cpp":
             'void Essai() {\n  const TCrochetTemporaire LPreparation(TFicheBas::SurPreparation, [](TFicheBas*) {});\n}\n',
     }),
+    ("essai qui remet un crochet à la main", "crochet-remis-a-la-main", {
+        **BIBLIOTHEQUES_CROCHETS,
+        "tests/bas/BasTest.cpp": '#include "bas/Crochet.h"\nvoid Essai() {\n  DefinirCrochetBas(7);\n'
+                                 '  DefinirCrochetBas(nullptr);\n}\n',
+    }),
+    ("essai qui remet un membre statique à la main", "crochet-remis-a-la-main", {
+        **CROCHETS_STATIQUES,
+        "tests/bas/BoucleTest.cpp": '#include "bas/Boucle.h"\nvoid Essai() {\n  TBoucle::SurErreur = [](int) {};\n'
+                                    '  TBoucle::SurErreur = {};\n}\n',
+    }),
+    ("remise à nul du support des essais, qui remplace un crochet pour une portée", None, {
+        **BIBLIOTHEQUES_CROCHETS,
+        "tests/support/CrochetBas.h": '#pragma once\n#include "bas/Crochet.h"\ninline void Remettre() { DefinirCrochetBas(nullptr); }\n',
+    }),
     ("table des crochets statiques de docs/hooks.md à jour", None, {
         **CROCHETS_STATIQUES,
         "docs/hooks.md": None,

@@ -70,6 +70,7 @@ class ChangementDeLangueTest : public ::testing::Test {
     else
       unsetenv(CVariableRacineDossiers);
     DefinirLanguesUIPrefereesProcessus(FLanguesAvant);
+    // lint-permis(crochet-remis-a-la-main): the dictionary a language change of the test loaded
     InstallerDictionnaireTraductions(nullptr);
   }
   String Reglages(const std::string& AContenu) {
@@ -188,7 +189,7 @@ TEST_F(ChangementDeLangueTest, VersionDuPaquet) {
     std::vector<String> LTraces;
     EXPECT_EQ(m.ChargerModuleDeRessources([&](const String& t) { LTraces.push_back(t); }), c.Attendu);
     EXPECT_EQ(static_cast<bool>(DictionnaireTraductions()), c.Attendu);
-    InstallerDictionnaireTraductions(nullptr);
+    InstallerDictionnaireTraductions(nullptr);  // lint-permis(crochet-remis-a-la-main): the one the module loaded
   }
 }
 

@@ -254,6 +254,7 @@ TEST(DictionnaireTraductions, ChargerRessourceTraduitSelonLeThread) {
     TLanguesThread l({1036, 12});
     EXPECT_EQ(ChargerRessource(SP_CodeLangueIetf), u"fr-FR");
   }
+  // lint-permis(crochet-remis-a-la-main): the pack's dictionary, whose installation is the test's subject, taken away
   InstallerDictionnaireTraductions(nullptr);
   TLanguesThread l({2057});
   EXPECT_EQ(ChargerRessource(SP_CodeLangueIetf), u"fr-FR");
