@@ -305,7 +305,7 @@ void BM_GrilleCopieTexte(benchmark::State& AEtat) {
   g->SetFixedCols(0);
   g->SetInterfaceur(t.GetInterfaceurListe().Get());
   g->SetRowCount(t.GetNombreTri() + 1);
-  for (auto _ : AEtat) benchmark::DoNotOptimize(g->TexteCopieListe().size());
+  for (auto _ : AEtat) benchmark::DoNotOptimize(g->Export().TexteCopieListe().size());
   g->DetacherInterfaceur();
 }
 

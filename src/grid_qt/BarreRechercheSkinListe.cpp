@@ -81,7 +81,7 @@ bool TBarreRechercheSkinListe::Preparer() {
   std::vector<int32_t> LLignes;
   for (int32_t r = 0; r < G->GetRowCount(); ++r)
     if (G->GetRowHeights(r) > 0 && !(LCreation && r == F - 1)) LLignes.push_back(r);
-  const std::vector<String> LTextes = G->ExporterTexte(u' ', &FPanneau, nullptr);
+  const std::vector<String> LTextes = G->Export().ExporterTexte(u' ', &FPanneau, nullptr);
   if (LTextes.empty()) return false;
   if (FBarre == nullptr) CreerParties();
   FBoite->Font().SetSize(G->Font().GetSize());

@@ -111,7 +111,7 @@ void TBoutonsSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
       if (P.OnBoutonCSVClick) {
         P.OnBoutonCSVClick(&P);
       } else {
-        G->CopierListe();
+        G->Export().CopierListe();
       }
       break;
     case bImport:

@@ -98,12 +98,12 @@ std::vector<String> TDiagnosticsListe::PeintresDeCellule(const TListCoord& ACell
   const bool LEspion = EspionPeintures();
   EspionPeintures() = true;
   const auto LFin = SurSortie([&] {
-    FGrille.EndExportCSV();
+    FGrille.Export().EndExportCSV();
     EspionPeintures() = LEspion;
   });
-  FGrille.BeginExportCSV(meInfosCell);
+  FGrille.Export().BeginExportCSV(meInfosCell);
   const TRect R = FGrille.CellRect(ACellule.X, ACellule.Y, false);
-  FGrille.DebuterCelluleExport(R);
+  FGrille.Export().DebuterCelluleExport(R);
   TypeInfosCell LInfos;
   FGrille.DrawCell(D, ACellule.X, ACellule.Y, R, TListRQTDrawState(), LInfos);
   return FPeintres;

@@ -57,7 +57,7 @@ int32_t TDispositionSkinListe::CalculerLargeursNaturelles() {
   FLargeursNaturelles.clear();
   int32_t LSomme = 0;
   for (int32_t c = 0; c < FPanneau.FGrille->GetColCount(); ++c) {
-    FLargeursNaturelles.push_back(FPanneau.FGrille->CalculerLargeurOptimale(c, false));
+    FLargeursNaturelles.push_back(FPanneau.FGrille->Export().CalculerLargeurOptimale(c, false));
     LSomme += FLargeursNaturelles.back();
   }
   const int32_t LPouce = EchelleDPIPour(CEpaisseurPouce, FPanneau.GetCurrentPPI());

@@ -62,12 +62,12 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
   if (ARow < F && !LCreation) {
     // A title: over a column edge, how to fit the column; else the screen's or the column's hint.
     if (G.GetOptions().Contient(goColSizing) && G.cursor().shape() == Qt::SplitHCursor)
-      return G.EnvelopperHint(ChargerRessource(SHintRedimensionnerColonne), LCouleurs, {});
+      return G.Export().EnvelopperHint(ChargerRessource(SHintRedimensionnerColonne), LCouleurs, {});
     if (!FShowHintTitre) return String();
     String h = OnHintTitre ? OnHintTitre(this, ACol, ARow) : String();
     if (h.empty())
       if (TAbstractInfoColonne* c = G.ColonneAffichee(ACol)) h = c->HintCelluleTitre();
-    return G.EnvelopperHint(h, LCouleurs, {});
+    return G.Export().EnvelopperHint(h, LCouleurs, {});
   }
   const int32_t LLigne = ARow - F + 1;
   if (LLigne < 1) return String();
@@ -103,7 +103,7 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
   if (LHint.empty()) {
     // What the painters draw, and whether it fits.
     int32_t LLargeur = 0;
-    LHint = G.HintCellule(ACol, ARow, LLargeur);
+    LHint = G.Export().HintCellule(ACol, ARow, LLargeur);
     if (LLargeur > LDisponible) LForce = true;
   }
   int32_t LLargeurHtml = 0;
@@ -117,7 +117,7 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
           LMoteur ? LMoteur(*G.GetCanvasDessin(), TRect(0, 0, std::max(1, LDisponible), 0), LCorps, true).cy : -1;
       LForce = (LLargeurHtml > 0 && LDisponible < LLargeurHtml) || LHauteur <= 0 || LHauteur > R.Height();
     }
-    return LForce ? G.EnvelopperHintHtml(LCorps, LCouleurs, {}, LLargeurHtml) : String();
+    return LForce ? G.Export().EnvelopperHintHtml(LCorps, LCouleurs, {}, LLargeurHtml) : String();
   }
   if (!LForce) {
     TCanvas& C = *G.GetCanvasDessin();
@@ -128,7 +128,7 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
     LForce = LDisponible < C.TextWidth(LHint) + LSupplement ||
              (M.Height() > LUneLigne && R.Height() < G.Mesures().HauteurAvecMarges(M.Height()));
   }
-  return LForce ? G.EnvelopperHint(LHint, LCouleurs, {}) : String();
+  return LForce ? G.Export().EnvelopperHint(LHint, LCouleurs, {}) : String();
 }
 
 // --- The lines between the columns and the vertical bar (DispositionSkinListe.h spreads the rest)

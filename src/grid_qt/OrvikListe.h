@@ -41,6 +41,7 @@
 #include "grid_qt/DiagnosticsListe.h"
 #include "grid_qt/DrawInfoListe.h"
 #include "grid_qt/EditionListe.h"
+#include "grid_qt/ExportListe.h"
 #include "grid_qt/FusionsTitresListe.h"
 #include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
@@ -63,9 +64,7 @@ class TKVPopupMenu;
 class TDragControlOrvik;
 class QWheelEvent;
 class TBitmap;
-class TCanvasExportCSV;
 class TMinuterieControle;
-enum class TModeExport : uint8_t;
 
 // The grid's key-down event: the key (changeable) and the keys held.
 using TKeyDownEvent = std::function<void(TObjetControle* Sender, uint16_t& Key, TShiftState Shift)>;
@@ -418,24 +417,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   }
   TGridCellsSelection& CellulesSelectionnees() noexcept { return FCellulesSelectionnees; }
 
-  // --- Capture canvas and export (ExportListe.cpp)
-  void BeginExportCSV(TModeExport AMode);
-  void EndExportCSV();
-  void DebuterCelluleExport(const TRect& ARect);
-  // A rectangle drawn by other means than the canvas (an HTML document laid out elsewhere) counts in the capture.
-  void AjouterZoneExport(const TRect& ARect);
-  String TexteExport() const;
-  int32_t LargeurNecessaireExport() const;
-  TCanvasExportCSV* CanvasExport() const noexcept { return FCapture.get(); }
-  // One string per line of the list; fields separated by ASeparateur, quoted when needed.
-  std::vector<String> ExporterTexte(char16_t ASeparateur, TObjetControle* ASender, const TSurAccederHintEvent& AHint);
-  // The list as text (TAB, CR LF after each line) on the clipboard; false when nothing was copied.
-  bool CopierListe(const TSurAccederHintEvent& AHint = nullptr);
-  String TexteCopieListe(const TSurAccederHintEvent& AHint = nullptr);
-  int32_t CalculerLargeurOptimale(int32_t ACol, bool AAppliquer);
-  // The optimal width's share of the panel's fixed bottom rows (ALargeur grows to fit them);
-  // AUtile receives the width the columns may use.
-  void MesurerLignesFixesBas(int32_t ACol, int32_t& ALargeur, int32_t& AUtile);
+  // --- Capture canvas and export: the list as text, optimal widths, the hints as drawn
+  // (grid_qt/ExportListe.h)
+  TExportListe& Export() noexcept { return FExport; }
   // The kind most rows of a column have (dwDefault when none), which the type-ahead searches by:
   // read from every data row of a list of up to CEchantillonAnalyseTri of them, else from that
   // many rows spread evenly over it, so that the first key after a sort costs what its scan reads.
@@ -448,12 +432,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // Forgets the analysed kind: the next type-ahead analyses the sort column again.
   void OublierAnalyseTri() noexcept { FColonneAnalyseeTri = -1; }
   TypeDrawCell GetTypeCelluleTri() const noexcept { return FTypeCelluleTri; }
-  // The text of a cell's hint as its painters draw it (HTML when a painter handed HTML).
-  String HintCellule(int32_t ACol, int32_t ARow);
-  // The same, with the width the drawn content needs.
-  String HintCellule(int32_t ACol, int32_t ARow, int32_t& ALargeur);
-  String EnvelopperHint(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles);
-  String EnvelopperHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles, int32_t ALargeur);
 
   // --- Diagnostics: the painting spy and the developer tools' interfaces (grid_qt/DiagnosticsListe.h)
   TDiagnosticsListe& Diagnostics() noexcept { return FDiagnostics; }
@@ -593,8 +571,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   TEditionListe FEdition{*this};
   // Left and Right in a tree: collapse or expand the total line, else go to the parent or the first child.
   void MouvementArborescent(TListCoord& T, bool ADroite);
-  // Export.
-  std::unique_ptr<TCanvasExportCSV> FCapture;
+  // The captures and the text export (ExportListe.cpp).
+  friend class TExportListe;
+  TExportListe FExport{*this};
   // The type-ahead's reading of cells, one row at a time (SelectionListe.cpp).
   class TLectureColonneTri;
   int32_t FColonneAnalyseeTri = -1;  // the column FTypeCelluleTri was analysed for (-1: none)

@@ -542,16 +542,17 @@ void TPartiesFixesListe::SourisRelachee(TMouseButton AButton, int32_t X, int32_t
 void TPartiesFixesListe::Bulle(TPoint APosition, String& ABulle) {
   TPoint L;
   if (TDrawControl* p = ControleEn(APosition, true, L); p != nullptr) {
-    if (const String h = p->GetHintEn(L.X, L.Y); !h.empty()) ABulle = Grille().EnvelopperHint(h, TCtrlColors(), {});
+    if (const String h = p->GetHintEn(L.X, L.Y); !h.empty())
+      ABulle = Grille().Export().EnvelopperHint(h, TCtrlColors(), {});
   }
   // What the painters recorded while drawing the fixed parts.
   if (ABulle.empty()) ABulle = TPeintresListe::HintDansListe(FHintsPanneau, APosition);
   if (ABulle.empty()) {
     TListCoord c;
     if (TAbstractInfoColonne* d = CelluleBasSousPoint(APosition, c); d != nullptr)
-      ABulle = Grille().EnvelopperHint(d->HintFixedBottomRow(c.Y), TCtrlColors(), {});
+      ABulle = Grille().Export().EnvelopperHint(d->HintFixedBottomRow(c.Y), TCtrlColors(), {});
     else if (TAbstractInfoColonne* e = CelluleDroiteSousPoint(APosition, c); e != nullptr)
-      ABulle = Grille().EnvelopperHint(e->HintFixedRightCol(c.Y), TCtrlColors(), {});
+      ABulle = Grille().Export().EnvelopperHint(e->HintFixedRightCol(c.Y), TCtrlColors(), {});
   }
 }
 

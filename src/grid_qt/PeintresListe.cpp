@@ -107,12 +107,16 @@ TPeintresListe::TPeintresListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
 TPeintresListe::~TPeintresListe() = default;
 
 bool TPeintresListe::EstEnExport() const noexcept { return FGrille.FCanvasExport != nullptr; }
-bool TPeintresListe::EstModeHint() const { return FGrille.FCapture && FGrille.FCapture->Mode() == meHint; }
-bool TPeintresListe::EstModeCalcSize() const { return FGrille.FCapture && FGrille.FCapture->Mode() == meCalcSize; }
+bool TPeintresListe::EstModeHint() const {
+  return FGrille.FExport.CanvasExport() != nullptr && FGrille.FExport.CanvasExport()->Mode() == meHint;
+}
+bool TPeintresListe::EstModeCalcSize() const {
+  return FGrille.FExport.CanvasExport() != nullptr && FGrille.FExport.CanvasExport()->Mode() == meCalcSize;
+}
 
 TRect TPeintresListe::CaptureTexte(const TRect& ARect, int32_t AMarge, const String& ATexte, TFontStyles AStyle,
                                    TColor ACouleur, TColor AFond) {
-  TCanvasExportCSV& C = *FGrille.FCapture;
+  TCanvasExportCSV& C = *FGrille.FExport.CanvasExport();
   C.Font().SetStyle(AStyle);
   C.Font().SetColor(ACouleur);
   C.Brush().SetColor(AFond);
@@ -448,7 +452,7 @@ void TPeintresListe::DrawPicTitre(const TRect& ARect, const TGraphic* AImage, co
   const int32_t g = FGrille.Mesures().EcartImages();
   String LTexte = ALong.empty() ? ACourt : ALong;
   if (EstEnExport()) {
-    if (AImage != nullptr) FGrille.FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
+    if (AImage != nullptr) FGrille.FExport.CanvasExport()->DessinerImage(ARect.Left, ARect.Top, AImage);
     if (!LTexte.empty())
       CaptureTexte(ARect, 0, LTexte, {fsBold}, FGrille.Teintes().Couleurs().TexteTitre,
                    FGrille.Teintes().Couleurs().FondTitre);
@@ -540,7 +544,7 @@ void TPeintresListe::DrawStdCoche(const TRect& ARect, TypeCocheSelec AGenre, boo
   const TSize t = LImage->TailleAffichee();
   const TRect P = RectAligne(t.cx, t.cy, LBande, taCenter, taVerticalCenter);
   if (EstEnExport())
-    FGrille.FCapture->DessinerImage(P.Left, P.Top, LImage);
+    FGrille.FExport.CanvasExport()->DessinerImage(P.Left, P.Top, LImage);
   else
     C.Draw(P.Left, P.Top, *LImage);
 }
@@ -623,9 +627,9 @@ TResultatPicTexte TPeintresListe::DrawPicTexte(const TRect& ARect, const TGraphi
         r.Texte = CaptureTexte(ARect, 0, ATexte, AStyle, ACouleur, FGrille.Teintes().CouleurFondEtat(AEtat));
     };
     if (!LTexteApres) Texte();
-    if (AImage != nullptr) FGrille.FCapture->DessinerImage(ARect.Left, ARect.Top, AImage);
+    if (AImage != nullptr) FGrille.FExport.CanvasExport()->DessinerImage(ARect.Left, ARect.Top, AImage);
     if (AChar != nullptr && !EstModeCalcSize() && !AChar->HintCommentaire.empty())
-      FGrille.FCapture->CapturerTexte(ARect.Left, ARect.Top, AChar->HintCommentaire);
+      FGrille.FExport.CanvasExport()->CapturerTexte(ARect.Left, ARect.Top, AChar->HintCommentaire);
     if (LTexteApres) Texte();
     return r;
   }
@@ -735,11 +739,11 @@ TRect TPeintresListe::DrawHtmlDoc(const TRect& ARect, THtmlDocument& ADocument, 
       const TRect M = ADocument.Draw(&FGrille.FBitmap->Canvas(),
                                      TRect(ARect.Left, ARect.Top, ARect.Left + 65535, ARect.Top + 65535),
                                      TypeDrawOptions{doCalcSize, doForceFontSize, doCompactMode}, e);
-      FGrille.AjouterZoneExport(TRect(ARect.Left, ARect.Top, ARect.Left + M.Width(), ARect.Top + M.Height()));
+      FGrille.FExport.AjouterZoneExport(TRect(ARect.Left, ARect.Top, ARect.Left + M.Width(), ARect.Top + M.Height()));
     } else if (EstModeHint()) {
-      FGrille.FCapture->AjouterHtml(ADocument.GetHTMLString());
+      FGrille.FExport.CanvasExport()->AjouterHtml(ADocument.GetHTMLString());
     } else {
-      FGrille.FCapture->CapturerTexte(ARect.Left, ARect.Top, HtmlVersTexte(ADocument.GetHTMLString()));
+      FGrille.FExport.CanvasExport()->CapturerTexte(ARect.Left, ARect.Top, HtmlVersTexte(ADocument.GetHTMLString()));
     }
     return TRect();
   }

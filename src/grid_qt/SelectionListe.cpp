@@ -460,10 +460,12 @@ void TOrvikListe::KeyPress(char16_t& Key, TShiftState Shift) {
 // read and are restored at the end.
 class TOrvikListe::TLectureColonneTri {
  public:
-  TLectureColonneTri(TOrvikListe& AGrille, int32_t ACol) : G(AGrille), FCol(ACol) { G.BeginExportCSV(meInfosCell); }
+  TLectureColonneTri(TOrvikListe& AGrille, int32_t ACol) : G(AGrille), FCol(ACol) {
+    G.FExport.BeginExportCSV(meInfosCell);
+  }
   ~TLectureColonneTri() {
     if (!FPremier) G.FListe->SurRestaurerPointeurs();
-    G.EndExportCSV();
+    G.FExport.EndExportCSV();
   }
   TLectureColonneTri(const TLectureColonneTri&) = delete;
   TLectureColonneTri& operator=(const TLectureColonneTri&) = delete;
@@ -508,10 +510,11 @@ class TOrvikListe::TLectureColonneTri {
       FGeometrie = true;
     }
     const TRect R = G.CellRect(FCol, ARow, true);
-    G.DebuterCelluleExport(R);
+    G.FExport.DebuterCelluleExport(R);
     AInfos = TypeInfosCell();
     G.DrawCell(FDessin, FCol, ARow, R, TListRQTDrawState(), AInfos);
-    if (AInfos.GetDrawCell() == dwDefault) AInfos = InfosCellDepuisTexte(Plier(G.TexteExport()), FormatSettings());
+    if (AInfos.GetDrawCell() == dwDefault)
+      AInfos = InfosCellDepuisTexte(Plier(G.FExport.TexteExport()), FormatSettings());
   }
 };
 

@@ -380,7 +380,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   int32_t GetNombreColonnesVerrouillees() const noexcept { return FColonnesVerrouillees; }
   void SetNombreColonnesVerrouillees(int32_t AValeur) noexcept { FColonnesVerrouillees = AValeur; }
   // The list as text on the clipboard (what the export button and Ctrl+C do).
-  bool CopierListe() { return FGrille->CopierListe(); }
+  bool CopierListe() { return FGrille->Export().CopierListe(); }
   // The manager whose text the list copies instead of its own (nil: none); while one is set, zoom steps
   // leave the list as it is.
   IGestionExportCSVMultiListes* GetGestionExportCSVMultiListes() const noexcept { return FGestionExport.Get(); }

@@ -67,7 +67,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       // A double click on a column edge fits the column to its content (posted, as the edge's release follows).
       FIgnorerMouseUp = true;
       const int32_t LColonne = FSizingIndex;
-      QTimer::singleShot(0, this, [this, LColonne] { CalculerLargeurOptimale(LColonne, true); });
+      QTimer::singleShot(0, this, [this, LColonne] { FExport.CalculerLargeurOptimale(LColonne, true); });
       return;
     }
     TDrawInfoListe D;
@@ -471,7 +471,7 @@ String TOrvikListe::HintCelluleSous(TPoint P) {
   if (FEtatGrille != 0) return String();
   String LHint;
   if (FListe->HintCelluleListe(C.X, C.Y, LHint)) return LHint;
-  return HintCellule(C.X, C.Y);
+  return FExport.HintCellule(C.X, C.Y);
 }
 
 void TOrvikListe::contextMenuEvent(QContextMenuEvent* AEvenement) {
@@ -809,7 +809,7 @@ void TSourisListe::CommencerDragLignes(int32_t X, int32_t Y) {
   if (LDrag->Title.empty() &&
       FGrille.InfosCellule(LOrigine.X, LOrigine.Y, FGrille.CellRect(LOrigine.X, LOrigine.Y), LInfos))
     LDrag->Title = LInfos.ToHint();
-  if (LDrag->Title.empty()) LDrag->Title = FGrille.HintCellule(LOrigine.X, LOrigine.Y);
+  if (LDrag->Title.empty()) LDrag->Title = FGrille.Export().HintCellule(LOrigine.X, LOrigine.Y);
   if (!FGrille.FListe->DoDragCreate(LOrigine, LDrag.get()) || LDrag->Title.empty()) {
     FGrille.FDragDemarre = false;
     FGrille.FCelluleOrigine = TListCoord{-1, -1};

@@ -794,7 +794,7 @@ String TCellulesListeSelec::ListeChoixHint(int32_t AColonneGrille, int32_t ARow)
   FListe.GetContenu()->GetTexteCellule(LTexte, FListe, c, L);
   if (r != LTexte) return r;
   int32_t LLargeur = 0;
-  FListe.FGrille->HintCellule(AColonneGrille, ARow, LLargeur);
+  FListe.FGrille->Export().HintCellule(AColonneGrille, ARow, LLargeur);
   return LLargeur >
                  FListe.FGrille->CellRect(AColonneGrille, ARow, false).Width() - FListe.FGrille->Mesures().MargeTexte()
              ? r

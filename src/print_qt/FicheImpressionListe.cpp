@@ -371,7 +371,7 @@ std::vector<TypeColonneImprimee> TFicheImpressionListe::ColonnesChoisies() const
 
 std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe, bool ASelection) {
   std::vector<std::vector<String>> r;
-  const std::vector<String> LLignes = AListe->Grille()->ExporterTexte(u'\t', AListe, nullptr);
+  const std::vector<String> LLignes = AListe->Grille()->Export().ExporterTexte(u'\t', AListe, nullptr);
   // The rows the export walked (those shown), in its order.
   std::vector<int32_t> LRangees;
   for (int32_t i = 0; i < AListe->GetRowCount(); ++i)

@@ -72,9 +72,9 @@ TEST_F(GrillePeintres, HintSousUnPoint) {
   P.SetCollecteHints(&LCollecte);
   P.AjouterDrawHint(u"collecte", TRect(0, 0, 10, 10), false);
   P.SetCollecteHints(nullptr);
-  FGrille->BeginExportCSV(meCSV);
+  FGrille->Export().BeginExportCSV(meCSV);
   P.AjouterDrawHint(u"capture", TRect(0, 0, 10, 10), false);
-  FGrille->EndExportCSV();
+  FGrille->Export().EndExportCSV();
   EXPECT_EQ(Textes(LCollecte), (std::vector<std::string>{"collecte"}));
   EXPECT_EQ(P.HintsDessin().size(), 5u);
   P.OublierHints();
@@ -157,20 +157,20 @@ TEST_F(GrillePeintres, CaptureSelonLeMode) {
   const TRect R(10, 0, 110, 20);
   for (const TCas& c : LCas) {
     const int m = static_cast<int>(c.Mode);
-    FGrille->BeginExportCSV(c.Mode);
+    FGrille->Export().BeginExportCSV(c.Mode);
     EXPECT_TRUE(P.EstEnExport()) << m;
     EXPECT_EQ(P.EstModeHint(), c.Hint) << m;
     EXPECT_EQ(P.EstModeCalcSize(), c.Mesure) << m;
-    FGrille->DebuterCelluleExport(R);
+    FGrille->Export().DebuterCelluleExport(R);
     const TRect t = P.DrawStdCell(R, u"capturé", TListRQTDrawState());
-    EXPECT_EQ(ChaineVersUtf8(FGrille->TexteExport()), c.Texte) << m;
+    EXPECT_EQ(ChaineVersUtf8(FGrille->Export().TexteExport()), c.Texte) << m;
     if (c.Mesuree) {
       EXPECT_EQ(t.Left, R.Left + FGrille->Mesures().MargeTexte()) << m;
       EXPECT_GT(t.Width(), 0) << m;
     } else {
       EXPECT_EQ(t, R) << m;
     }
-    FGrille->EndExportCSV();
+    FGrille->Export().EndExportCSV();
     EXPECT_FALSE(P.EstEnExport()) << m;
   }
 }

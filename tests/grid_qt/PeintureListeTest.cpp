@@ -198,7 +198,7 @@ TEST_F(GrillePeinte, PeintreQuiEchoueDonneLaCelluleErreur) {
   EXPECT_GT(LRouges, 10) << "hatch";
   EXPECT_NE(Pixel(i, b.Left, b.Top + b.Height() / 2), LRouge);
   // The export does not hide the fault: it reaches the caller.
-  EXPECT_THROW(FGrille->ExporterTexte(u'\t', nullptr, nullptr), EConvertError);
+  EXPECT_THROW(FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr), EConvertError);
 }
 
 TEST_F(GrillePeinte, DecorationsTitresEtMarquesDeSelection) {
@@ -383,19 +383,19 @@ TEST_F(GrillePeinte, ExportLuParLeLecteurCsv) {
   Colonne(u"Texte", 60, Texte);
   Colonne(u"Valeur", 60, [](const TypeLigneGrille& r) { return TypeInfosCell::CreateNombre(r.Valeur, 0); });
   Lier({u"a b", u"dit \"oui\"", u"ab", u"tab\tici", u""});
-  const String t = FGrille->TexteCopieListe();
+  const String t = FGrille->Export().TexteCopieListe();
   EXPECT_EQ(t.substr(t.size() - 2), u"\r\n");
   EXPECT_EQ(
       LireCsv(t),
       (TLignes{{"Texte", "Valeur"}, {"a b", "1"}, {"dit \"oui\"", "2"}, {"ab", "3"}, {"tab\tici", "4"}, {"", "5"}}));
   // The raw quoting: only fields that need it.
-  const std::vector<String> l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  const std::vector<String> l = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
   EXPECT_EQ(l[1], u"\"a b\"\t1");
   EXPECT_EQ(l[2], u"\"dit \"\"oui\"\"\"\t2");
   EXPECT_EQ(l[3], u"ab\t3");
   // A row of height 0 gives no line.
   FGrille->SetRowHeights(2, 0);
-  EXPECT_EQ(LireCsv(FGrille->TexteCopieListe()).size(), 5u);
+  EXPECT_EQ(LireCsv(FGrille->Export().TexteCopieListe()).size(), 5u);
 }
 
 // The copy reads a cell its column describes as a text alone without drawing it: over a table of
@@ -454,10 +454,10 @@ TEST_F(GrillePeinte, CopieTexteCommeLaPeinture) {
   Lier(LNoms);
   FGrille->SetColCount(FGrille->ColonnesAffichees().Count());
   FGrille->SetBounds(0, 0, 2000, 300);
-  const String LCopie = FGrille->TexteCopieListe();
+  const String LCopie = FGrille->Export().TexteCopieListe();
   ASSERT_FALSE(TDiagnosticsListe::EspionPeintures());
   TDiagnosticsListe::EspionPeintures() = true;
-  const String LPeinte = FGrille->TexteCopieListe();
+  const String LPeinte = FGrille->Export().TexteCopieListe();
   TDiagnosticsListe::EspionPeintures() = false;
   EXPECT_EQ(LCopie, LPeinte);
   const TLignes LLignes = LireCsv(LCopie);
@@ -490,12 +490,12 @@ TEST_F(GrillePeinte, CopieTexteCommeLaPeinture) {
 TEST_F(GrillePeinte, ExportLigneVideEtLigneCreation) {
   Colonne(u"Seule", 60, [](const TypeLigneGrille&) { return TypeInfosCell::CreateStd(u"", taLeftJustify, u""); });
   Lier({u"a"});
-  std::vector<String> l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  std::vector<String> l = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[1], u"\"\"") << "one empty field";
   FGrille->SetFixedRows(2);
   FGrille->SetRQTOptions(FGrille->GetRQTOptions().Inclure(AvecCreation));
-  l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  l = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
   EXPECT_EQ(l.size(), 1u) << "the creation line gives no line";
 }
 
@@ -515,9 +515,9 @@ TEST_F(GrillePeinte, ExportIndexationLigne) {
     }
     if (r == 1 && c == 3) s = u"avant";
   };
-  EXPECT_EQ(LireCsv(FGrille->TexteCopieListe()), (TLignes{{"C0", "C1", "C2", "C3"},
-                                                          {"C0a", "C1a", "fin de ligne"},
-                                                          {"C0b", "à la place", "C2b", "avant", "C3b"}}));
+  EXPECT_EQ(LireCsv(FGrille->Export().TexteCopieListe()), (TLignes{{"C0", "C1", "C2", "C3"},
+                                                                   {"C0a", "C1a", "fin de ligne"},
+                                                                   {"C0b", "à la place", "C2b", "avant", "C3b"}}));
 }
 
 TEST_F(GrillePeinte, ExportLignesBasEtColonnesDroiteQuotees) {
@@ -530,14 +530,14 @@ TEST_F(GrillePeinte, ExportLignesBasEtColonnesDroiteQuotees) {
   d.InfoColonne = FGrille->ColonneParNom(u"C0");
   d.Cells.resize(3);
   FPeinture.Droite.push_back(d);
-  const std::vector<String> l = FGrille->ExporterTexte(u'\t', nullptr, nullptr);
+  const std::vector<String> l = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
   ASSERT_EQ(l.size(), 4u);
   // TAB, the row title, TAB, the cell of column 2; the titles quoted like data.
   EXPECT_EQ(l[3], u"\t\"Total 0\"\tb0/0");
-  EXPECT_EQ(LireCsv(FGrille->TexteCopieListe()), (TLignes{{"C0", "C1", "C2", "Droite 0"},
-                                                          {"a b", "a b", "a b", "r1 \"x\""},
-                                                          {"c", "c", "c", "r2 \"x\""},
-                                                          {"", "Total 0", "b0/0"}}));
+  EXPECT_EQ(LireCsv(FGrille->Export().TexteCopieListe()), (TLignes{{"C0", "C1", "C2", "Droite 0"},
+                                                                   {"a b", "a b", "a b", "r1 \"x\""},
+                                                                   {"c", "c", "c", "r2 \"x\""},
+                                                                   {"", "Total 0", "b0/0"}}));
 }
 
 // ---------------------------------------------------------------------------
@@ -597,7 +597,7 @@ TEST_F(GrillePeinte, InfosDebugEtLargeurOptimale) {
   // The optimal width is the widest text plus two margins.
   TCanvas& C = FGrille->Image().Canvas();
   C.Font().Assign(FGrille->Font());
-  const int32_t w = FGrille->CalculerLargeurOptimale(0, false);
+  const int32_t w = FGrille->Export().CalculerLargeurOptimale(0, false);
   EXPECT_EQ(w, C.TextWidth(u"un texte plus long") + FGrille->Mesures().MargeTexte() * 3);
 }
 
@@ -642,9 +642,11 @@ TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
   EXPECT_EQ(FGrille->CelluleTri(2, 1).ToString(), u"etude");
   EXPECT_DOUBLE_EQ(FGrille->CelluleTri(2, 2).GetValue(), 12.5);
   // Hints: the text as drawn, or the HTML a painter handed.
-  EXPECT_EQ(FGrille->HintCellule(2, 1), u"Étude");
-  EXPECT_TRUE(EstTexteHtml(FGrille->HintCellule(3, 1)));
-  EXPECT_EQ(FGrille->EnvelopperHint(u"a<b", TCtrlColors::CreateOne(clNone), {}).find(u"a&lt;b") != String::npos, true);
+  EXPECT_EQ(FGrille->Export().HintCellule(2, 1), u"Étude");
+  EXPECT_TRUE(EstTexteHtml(FGrille->Export().HintCellule(3, 1)));
+  EXPECT_EQ(
+      FGrille->Export().EnvelopperHint(u"a<b", TCtrlColors::CreateOne(clNone), {}).find(u"a&lt;b") != String::npos,
+      true);
 }
 
 // A source editor that records what it is shown and applies a new text.
@@ -825,7 +827,7 @@ TEST(PeintureSansSource, PointeursDuProprietaireParLigne) {
   // One call per data row, a hidden one included, framed by the save and the restore.
   EXPECT_EQ(p.Appels, (std::vector<std::string>{"sauver", "premier 1", "avancer 2", "avancer 3", "restaurer"}));
   p.Appels.clear();
-  g->ExporterTexte(u'\t', nullptr, nullptr);
+  g->Export().ExporterTexte(u'\t', nullptr, nullptr);
   EXPECT_EQ(p.Appels, (std::vector<std::string>{"sauver", "premier 1", "avancer 3", "restaurer"}))
       << "the export skips the hidden row";
 }

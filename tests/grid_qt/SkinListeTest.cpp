@@ -672,7 +672,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
     EXPECT_EQ(LJournal.back(), "D droite 0/" + std::to_string(c.Ligne));
   }
   // The copied text: each line gains the right column's text, the bottom row its footer cell.
-  const String LTexte = G->TexteCopieListe();
+  const String LTexte = G->Export().TexteCopieListe();
   for (const char16_t* t : {u"A\tDroite\r\n", u"l1\tr1\r\n", u"l3\tr3\r\n", u"\tr4\r\n"})
     EXPECT_NE(LTexte.find(t), String::npos) << ChaineVersUtf8(t) << " in " << ChaineVersUtf8(LTexte);
   // The button of the bottom row: its hint, then a click; the painter's hint zone beside it.
@@ -802,18 +802,18 @@ class TExportMultiListesEssai : public TImplemente<TObjetInterfacable, IGestionE
 // it is; without, its own lines again.
 TEST_F(PanneauListe, GestionExportMultiListes) {
   Lier({u"a", u"b"});
-  const String LPropre = L->Grille()->TexteCopieListe();
+  const String LPropre = L->Grille()->Export().TexteCopieListe();
   EXPECT_NE(LPropre.find(u"b\tb"), String::npos);
   auto G = NouveauRef<TExportMultiListesEssai>();
   L->SetGestionExportCSVMultiListes(G.Get());
   EXPECT_EQ(L->GetGestionExportCSVMultiListes(), G.Get());
-  EXPECT_EQ(L->Grille()->TexteCopieListe(), u"l1\tl2\r\n");
+  EXPECT_EQ(L->Grille()->Export().TexteCopieListe(), u"l1\tl2\r\n");
   EXPECT_EQ(G->Separateurs, (std::vector<char16_t>{u'\t'}));
   const int32_t LNiveau = L->Grille()->Zoom().GetNiveauZoom();
   L->Grille()->Zoom().ChangerZoom(1);
   EXPECT_EQ(L->Grille()->Zoom().GetNiveauZoom(), LNiveau) << "no zoom while a manager is set";
   L->SetGestionExportCSVMultiListes(nullptr);
-  EXPECT_EQ(L->Grille()->TexteCopieListe(), LPropre);
+  EXPECT_EQ(L->Grille()->Export().TexteCopieListe(), LPropre);
   L->Grille()->Zoom().ChangerZoom(1);
   EXPECT_EQ(L->Grille()->Zoom().GetNiveauZoom(), LNiveau + 1);
   L->Grille()->DetacherInterfaceur();

@@ -487,7 +487,7 @@ TEST_F(GrilleSouris, DoubleClicSurLeBordAjusteLaColonne) {
   Lier();
   Options({goColSizing});
   FGrille->SetColWidths(1, 200);
-  const int32_t LOptimale = FGrille->CalculerLargeurOptimale(1, false);
+  const int32_t LOptimale = FGrille->Export().CalculerLargeurOptimale(1, false);
   ASSERT_NE(LOptimale, 200);
   const TRect R = FGrille->CellRect(1, 0);
   const QPoint LBord(R.Right, (R.Top + R.Bottom) / 2);
