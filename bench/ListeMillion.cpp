@@ -170,8 +170,8 @@ struct TNotre {
   // The first key of a type-ahead, the sort column analysed anew.
   int32_t PremiereTouche() {
     TOrvikListe* G = FListe->Grille();
-    G->FinRecherche();
-    G->OublierAnalyseTri();
+    G->Frappe().FinRecherche();
+    G->Frappe().OublierAnalyseTri();
     G->ViderSelection();
     G->MoveCurrent(0, G->GetFixedRows());
     char16_t k = u'm';

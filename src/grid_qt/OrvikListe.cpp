@@ -200,7 +200,7 @@ void TOrvikListe::ChangeSize(int32_t ANewColCount, int32_t ANewRowCount, bool AG
   });
   FColCount = ANewColCount;
   FRowCount = ANewRowCount;
-  OublierAnalyseTri();
+  FFrappe.OublierAnalyseTri();
   if (FFixedCols > FColCount) FFixedCols = FColCount;
   if (LLignesChangent) RowCountChanging();
   if (FFixedRows > FRowCount) FFixedRows = FRowCount;
@@ -432,7 +432,7 @@ void TOrvikListe::DemanderSuppression() {
 void TOrvikListe::ExecuterMinuterie(int32_t AId) {
   if (AId == 4) {
     FMinuteries.ArreterMinuterie(AId);
-    FinRecherche();
+    FFrappe.FinRecherche();
   } else if (AId == 3) {
     FSouris.DefilerPendantDrag();
   } else if (AId == 1) {

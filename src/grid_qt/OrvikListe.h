@@ -34,7 +34,6 @@
 #include "drawing/CouleursControles.h"
 #include "drawing/OutilsCanevas.h"
 #include "drawing/OutilsDebug.h"
-#include "grid/CelluleTri.h"
 #include "grid/IndexTailles.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/ControlesDessinListe.h"
@@ -42,6 +41,7 @@
 #include "grid_qt/DrawInfoListe.h"
 #include "grid_qt/EditionListe.h"
 #include "grid_qt/ExportListe.h"
+#include "grid_qt/FrappeListe.h"
 #include "grid_qt/FusionsTitresListe.h"
 #include "grid_qt/GeometrieListe.h"
 #include "grid_qt/InfoColonne.h"
@@ -321,21 +321,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   virtual void KeyPress(char16_t& Key, TShiftState Shift);
   virtual void KeyUp(uint16_t& Key, TShiftState Shift);
   TKeyDownEvent OnKeyDown;
-  void FinRecherche();
-  const String& TexteRecherche() const noexcept { return FTexteRecherche; }
-  int32_t EtatRecherche() const noexcept { return FEtatRecherche; }
-  const TMatchParse& DerniereCorrespondance() const noexcept { return FDerniereCorrespondance; }
-  // The type-ahead's scan of the sort column (rows APremiere to ADerniere, in the order the scan
-  // reads them) for the typed text (already lowered and without diacritics): the best candidate,
-  // row -1 when none. ALire gives a row's record (its text only when AAvecTexte; the reference
-  // stays valid until the next call); the scan stops at the first row that settles the search.
-  using TLectureCelluleTri = std::function<const TCelluleTri&(int32_t ARow, bool AAvecTexte)>;
-  static TMatchParse ChercherCorrespondance(const TLectureCelluleTri& ALire, TypeDrawCell AType, int32_t APremiere,
-                                            int32_t ADerniere, const String& ATexte, int32_t ARowCount);
-  // The same over records at hand (index: the row).
-  static TMatchParse ChercherCorrespondance(const std::vector<TCelluleTri>& ACellules, TypeDrawCell AType,
-                                            int32_t APremiere, int32_t ADerniere, const String& ATexte,
-                                            int32_t ARowCount);
+  // The type-ahead the typed characters go to: its text and state, its scan of the sort column
+  // (grid_qt/FrappeListe.h).
+  TFrappeListe& Frappe() noexcept { return FFrappe; }
   // --- Mouse (SourisListe.cpp; its helpers in grid_qt/SourisListe.h)
   TSourisListe& Souris() noexcept { return FSouris; }
   virtual void ColumnMoved(int32_t AFrom, int32_t ATo);
@@ -407,31 +395,11 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   int32_t HauteurEnTete(const TDrawInfoListe& ADrawInfo);
   TOnEtapeDessin OnEtapeDessin;
   // The pixel ratio, the veil, the cursors and the creation line's labels are set on Peinture().
-  // The type-ahead state the frame shows (set by the keyboard's search).
-  void SetRecherche(const String& ATexte, int32_t AEtat, int32_t APremiere, int32_t ADerniere, bool AExact) {
-    FTexteRecherche = ATexte;
-    FEtatRecherche = AEtat;
-    FPremiereLigneRecherche = APremiere;
-    FDerniereLigneRecherche = ADerniere;
-    FRechercheExacte = AExact;
-  }
   TGridCellsSelection& CellulesSelectionnees() noexcept { return FCellulesSelectionnees; }
 
   // --- Capture canvas and export: the list as text, optimal widths, the hints as drawn
   // (grid_qt/ExportListe.h)
   TExportListe& Export() noexcept { return FExport; }
-  // The kind most rows of a column have (dwDefault when none), which the type-ahead searches by:
-  // read from every data row of a list of up to CEchantillonAnalyseTri of them, else from that
-  // many rows spread evenly over it, so that the first key after a sort costs what its scan reads.
-  // Kept until the next sort or size change.
-  static constexpr int32_t CEchantillonAnalyseTri = 64;
-  void AnalyserColonneTri(int32_t ACol);
-  // The type-ahead's typed record of one cell (empty for fixed rows), read from the column's cell
-  // description, or from its drawn text for a cell its painters do not describe.
-  TCelluleTri CelluleTri(int32_t ACol, int32_t ARow);
-  // Forgets the analysed kind: the next type-ahead analyses the sort column again.
-  void OublierAnalyseTri() noexcept { FColonneAnalyseeTri = -1; }
-  TypeDrawCell GetTypeCelluleTri() const noexcept { return FTypeCelluleTri; }
 
   // --- Diagnostics: the painting spy and the developer tools' interfaces (grid_qt/DiagnosticsListe.h)
   TDiagnosticsListe& Diagnostics() noexcept { return FDiagnostics; }
@@ -521,13 +489,10 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // outlive it).
   std::shared_ptr<TOrvikListe*> FGrilleVivante = std::make_shared<TOrvikListe*>(this);
   bool FErreurTracee = false;
-  String FTexteRecherche;
-  int32_t FEtatRecherche = 0, FPremiereLigneRecherche = 0, FDerniereLigneRecherche = 0;
-  bool FRechercheExacte = true;
-  TMatchParse FDerniereCorrespondance{apPire, 0, -1, 0, 0, false, dwDefault};
+  // The type-ahead (FrappeListe.cpp).
+  friend class TFrappeListe;
+  TFrappeListe FFrappe{*this};
   uint32_t FLignePivot = 0;
-  // The type-ahead's search of the typed text: the row found (grid row), -1 for none.
-  int32_t RechercherTexte(int32_t ADepart);
   TListCoord PremiereCelluleSelection() const { return FSelection.PremiereCelluleSelection(); }
   // The selection test; ADemander: an ordinary row is submitted to the panel.
   // Mouse.
@@ -574,10 +539,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // The captures and the text export (ExportListe.cpp).
   friend class TExportListe;
   TExportListe FExport{*this};
-  // The type-ahead's reading of cells, one row at a time (SelectionListe.cpp).
-  class TLectureColonneTri;
-  int32_t FColonneAnalyseeTri = -1;  // the column FTypeCelluleTri was analysed for (-1: none)
-  TypeDrawCell FTypeCelluleTri = dwDefault;
   // Title merges (FusionsTitresListe.cpp).
   friend class TFusionsTitresListe;
   TFusionsTitresListe FFusionsTitres{*this};

@@ -998,7 +998,7 @@ void TPeintresListe::PreparerMotsRecherche() {
 
 void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   TOrvikListe& G = FGrille;
-  if (G.FTexteRecherche.empty() || G.FEtatRecherche == 0 || G.FListe->NombreTris() < 1) return;
+  if (G.FFrappe.TexteRecherche().empty() || G.FFrappe.EtatRecherche() == 0 || G.FListe->NombreTris() < 1) return;
   TCurseurTri* t = G.FListe->CurseurTri(1);
   if (t == nullptr) return;
   const int32_t p = G.GetRangAffichage(t->GetNumeroColonne()) - 1;
@@ -1007,11 +1007,11 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   G.CalcDrawInfo(D);
   const TRect LColonne = G.CellRect(p, 0, false);
   TRect F(LColonne.Left, 0, LColonne.Right, 0);
-  const bool LToutes = G.FPremiereLigneRecherche <= 1 && G.FDerniereLigneRecherche == G.FRowCount - 1;
-  F.Top = LToutes ? 0 : G.CellRect(G.GetLeftCol(), std::max(G.FPremiereLigneRecherche, G.GetTopRow())).Top;
-  F.Bottom = D.LastFullVisibleRow < G.FDerniereLigneRecherche
+  const bool LToutes = G.FFrappe.PremiereLigneRecherche() <= 1 && G.FFrappe.DerniereLigneRecherche() == G.FRowCount - 1;
+  F.Top = LToutes ? 0 : G.CellRect(G.GetLeftCol(), std::max(G.FFrappe.PremiereLigneRecherche(), G.GetTopRow())).Top;
+  F.Bottom = D.LastFullVisibleRow < G.FFrappe.DerniereLigneRecherche()
                  ? D.VertGridBoundary
-                 : G.CellRect(G.GetLeftCol(), G.FDerniereLigneRecherche).Bottom;
+                 : G.CellRect(G.GetLeftCol(), G.FFrappe.DerniereLigneRecherche()).Bottom;
   const TColor LSelection = G.Teintes().CouleurFondSelection();
   const TColor LContraste = CouleurTexteContrastee(LSelection);
   C.Brush().SetStyle(bsClear);
@@ -1024,11 +1024,12 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   C.Font().Assign(G.Font());
   C.Font().SetSize(G.Font().GetSize() + 2);
   C.Font().SetStyle({fsBold});
-  const int32_t h = C.TextHeight(G.FTexteRecherche);
-  if (G.FPremiereLigneRecherche < 2 || G.GetTopRow() < G.FPremiereLigneRecherche)
+  const int32_t h = C.TextHeight(G.FFrappe.TexteRecherche());
+  if (G.FFrappe.PremiereLigneRecherche() < 2 || G.GetTopRow() < G.FFrappe.PremiereLigneRecherche())
     DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, std::max(0, F.Top - h / 2), h, dfBas, LContraste,
                            LSelection);
-  if (D.LastFullVisibleRow >= G.FDerniereLigneRecherche && G.FDerniereLigneRecherche != G.FRowCount - 1)
+  if (D.LastFullVisibleRow >= G.FFrappe.DerniereLigneRecherche() &&
+      G.FFrappe.DerniereLigneRecherche() != G.FRowCount - 1)
     DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, F.Bottom - h / 2, h, dfHaut, LContraste, LSelection);
   int32_t LAncre = G.GetTopRow() + (D.LastFullVisibleRow - G.GetTopRow()) / 2;
   if (G.FOptions.Contient(goCellSelect) && !G.FCellulesSelectionnees.empty()) {
@@ -1041,7 +1042,7 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   const TRect LLigne = G.CellRect(G.GetLeftCol(), LAncre);
   int32_t y = LLigne.Top;
   TColor LCouleur;
-  if (G.FRechercheExacte) {
+  if (G.FFrappe.RechercheExacte()) {
     y = LLigne.Top + LLigne.Height() / 2;
     LCouleur = CouleurVerte(false);
   } else {
@@ -1054,8 +1055,9 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   }
   TGraphicsGdiPlus g(C);
   C.Font().SetColor(CouleurTexteContrastee(LCouleur));
-  const bool LAGauche = F.Right + C.TextWidth(G.FTexteRecherche) + h > G.GetWidth() && F.Left > G.GetWidth() - F.Right;
+  const bool LAGauche =
+      F.Right + C.TextWidth(G.FFrappe.TexteRecherche()) + h > G.GetWidth() && F.Left > G.GetWidth() - F.Right;
   DessinerEtiquette(g, C, TRect(LAGauche ? F.Left : F.Right, y, LAGauche ? F.Left : F.Right, y), G.GetWidth(),
-                    G.FTexteRecherche + u" ", LAGauche ? 1 : 0, LCouleur, LContraste);
+                    G.FFrappe.TexteRecherche() + u" ", LAGauche ? 1 : 0, LCouleur, LContraste);
   C.Brush().SetStyle(bsSolid);
 }

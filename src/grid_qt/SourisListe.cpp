@@ -545,7 +545,7 @@ bool TSourisListe::FinAppui(int32_t X, int32_t Y) {
     DonnerFocusSiPossible(&FGrille);
     return false;
   }
-  FGrille.FinRecherche();
+  FGrille.Frappe().FinRecherche();
   FGrille.FPointAppui = TPoint{X, Y};
   DonnerFocusSiPossible(&FGrille);
   return true;

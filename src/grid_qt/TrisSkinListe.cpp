@@ -62,7 +62,7 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
   TOrvikListe* G = FPanneau.FGrille;
   TBarreRechercheSkinListe& R = FPanneau.FBarreRecherche;
   // The type-ahead analyses the new sort column.
-  G->OublierAnalyseTri();
+  G->Frappe().OublierAnalyseTri();
   // The rows' heights follow their articles through the new order (hidden rows stay hidden).
   const TRef<IInterfaceurListe>& I = G->GetInterfaceur();
   // By article number (-1: none noted); rows all of the default height have nothing to carry.

@@ -628,19 +628,19 @@ TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
   FGrille->AjouterColonne(std::make_unique<TColonneDessinee>(FTable.Get()));
   Colonne(u"Html", 60, [](const TypeLigneGrille&) { return TypeInfosCell::CreateHtmlStd(u"<b>x</b>"); });
   Lier({u"Étude", u"12,5", u"7"});
-  FGrille->AnalyserColonneTri(0);
-  EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwNombre);
-  EXPECT_EQ(FGrille->CelluleTri(0, 0).GetDrawCell(), dwDefault) << "the title's record is empty";
-  EXPECT_EQ(FGrille->CelluleTri(0, 1).GetDrawCell(), dwTexte);
+  FGrille->Frappe().AnalyserColonneTri(0);
+  EXPECT_EQ(FGrille->Frappe().GetTypeCelluleTri(), dwNombre);
+  EXPECT_EQ(FGrille->Frappe().CelluleTri(0, 0).GetDrawCell(), dwDefault) << "the title's record is empty";
+  EXPECT_EQ(FGrille->Frappe().CelluleTri(0, 1).GetDrawCell(), dwTexte);
   // One number, one text, one empty text: the tie goes to the kind that comes first.
-  FGrille->AnalyserColonneTri(1);
-  EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwTexte);
+  FGrille->Frappe().AnalyserColonneTri(1);
+  EXPECT_EQ(FGrille->Frappe().GetTypeCelluleTri(), dwTexte);
   // Cells drawn without description are typed from their text, lower-cased without diacritics.
-  FGrille->AnalyserColonneTri(2);
-  EXPECT_EQ(FGrille->GetTypeCelluleTri(), dwNombre);
-  EXPECT_EQ(FGrille->CelluleTri(2, 1).GetDrawCell(), dwTexte);
-  EXPECT_EQ(FGrille->CelluleTri(2, 1).ToString(), u"etude");
-  EXPECT_DOUBLE_EQ(FGrille->CelluleTri(2, 2).GetValue(), 12.5);
+  FGrille->Frappe().AnalyserColonneTri(2);
+  EXPECT_EQ(FGrille->Frappe().GetTypeCelluleTri(), dwNombre);
+  EXPECT_EQ(FGrille->Frappe().CelluleTri(2, 1).GetDrawCell(), dwTexte);
+  EXPECT_EQ(FGrille->Frappe().CelluleTri(2, 1).ToString(), u"etude");
+  EXPECT_DOUBLE_EQ(FGrille->Frappe().CelluleTri(2, 2).GetValue(), 12.5);
   // Hints: the text as drawn, or the HTML a painter handed.
   EXPECT_EQ(FGrille->Export().HintCellule(2, 1), u"Étude");
   EXPECT_TRUE(EstTexteHtml(FGrille->Export().HintCellule(3, 1)));

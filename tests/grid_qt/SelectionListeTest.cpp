@@ -8,10 +8,10 @@
 
 #include "EvenementsGrille.h"
 #include "SupportGrille.h"
-#include "base/DatesCiviles.h"
 #include "base/OptionsLibrairies.h"
 #include "base/SortieDePortee.h"
 #include "grid_qt/CurseurTri.h"
+#include "grid_qt/FrappeListe.h"
 #include "grid_qt/OrvikListe.h"
 
 using namespace grille_essai;
@@ -269,47 +269,6 @@ TEST_F(GrilleSelection, SuppressionDemandeeParLaToucheSuppr) {
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2})) << "la touche ne deplace rien";
 }
 
-// The type-ahead's scan over cached cells, by column kind.
-struct CasRecherche {
-  const char* Nom;
-  TypeDrawCell Type;
-  std::vector<TypeInfosCell> Cellules;  // index 0: the title row
-  const char16_t* Tape;
-  int32_t Ligne;
-  TypeMethodeParseur Methode;
-};
-
-TypeInfosCell T(const char16_t* s) { return TypeInfosCell::CreateStd(s, taLeftJustify, u""); }
-TypeInfosCell N(double v) { return TypeInfosCell::CreateNombre(v, 0); }
-TypeInfosCell D(int a, int m, int j) { return TypeInfosCell::CreateDate(EncoderDate(a, m, j), {}); }
-
-TEST(RechercheListe, CandidatsParTypeDeColonne) {
-  const std::vector<CasRecherche> LCas = {
-      {"texte commence par", dwTexte, {T(u""), T(u"Alpha"), T(u"Bravo"), T(u"Brume")}, u"b", 2, apStartsWith},
-      {"texte plus profond", dwTexte, {T(u""), T(u"Alpha"), T(u"Bravo"), T(u"Brume")}, u"brz", 3, apOrd},
-      {"texte le plus proche", dwTexte, {T(u""), T(u"cb"), T(u"cz"), T(u"d")}, u"ca", 1, apOrd},
-      {"texte sans accents", dwTexte, {T(u""), T(u"Delta"), T(u"Écho")}, u"ech", 2, apStartsWith},
-      {"texte plus court que la frappe", dwTexte, {T(u""), T(u"ab"), T(u"abc")}, u"abc", 2, apStartsWith},
-      {"texte hors Latin-1", dwTexte, {T(u""), T(u"Alpha"), T(u"\u03A9mega")}, u"\u03C9m", 2, apStartsWith},
-      {"accent combinant", dwTexte, {T(u""), T(u"Delta"), T(u"E\u0301cole")}, u"eco", 2, apStartsWith},
-      {"hors Latin-1 plus profond", dwTexte, {T(u""), T(u"\u03A9a"), T(u"\u03A9bz")}, u"\u03C9bc", 2, apOrd},
-      {"nombre egal", dwNombre, {T(u""), N(10), N(20), N(30)}, u"20", 2, apValeur},
-      {"nombre au-dessus", dwNombre, {T(u""), N(10), N(20), N(30)}, u"25", 3, apValeurPresque},
-      {"nombre au-dela du dernier", dwNombre, {T(u""), N(10), N(20), N(30)}, u"99", 3, apPire},
-      {"date egale", dwDate, {T(u""), D(2024, 1, 5), D(2024, 3, 1)}, u"01/03/2024", 2, apValeur},
-      {"date au-dessus", dwDate, {T(u""), D(2024, 1, 5), D(2024, 3, 1)}, u"10/01/2024", 2, apValeurPresque},
-      {"date sans annee", dwDate, {T(u""), D(2024, 1, 5), D(2024, 3, 1)}, u"05/01", 1, apValeur},
-  };
-  for (const CasRecherche& c : LCas) {
-    SCOPED_TRACE(c.Nom);
-    const int32_t n = static_cast<int32_t>(c.Cellules.size());
-    const TMatchParse m =
-        TOrvikListe::ChercherCorrespondance(TCelluleTri::Depuis(c.Cellules), c.Type, 1, n - 1, c.Tape, n);
-    EXPECT_EQ(m.Index, c.Ligne);
-    EXPECT_EQ(m.Methode, c.Methode);
-  }
-}
-
 TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
   for (const bool LDescendant : {false, true}) {
     SCOPED_TRACE(LDescendant ? "descendant" : "ascendant");
@@ -322,20 +281,20 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
     };
     TaperGrille(FGrille, u"c");
     EXPECT_EQ(Nom(), u"charlie");
-    EXPECT_EQ(FGrille->TexteRecherche(), u"c");
+    EXPECT_EQ(FGrille->Frappe().TexteRecherche(), u"c");
     EXPECT_TRUE(FGrille->Minuteries().MinuterieActive(4));
     TaperGrille(FGrille, u"x");  // "cx": no text begins so; the nearest at the deepest position
     EXPECT_EQ(Nom(), u"charlie");
     ToucheGrille(FGrille, Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)));
-    EXPECT_EQ(FGrille->TexteRecherche(), u"c");
+    EXPECT_EQ(FGrille->Frappe().TexteRecherche(), u"c");
     ToucheGrille(FGrille, Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
-    EXPECT_TRUE(FGrille->TexteRecherche().empty());
+    EXPECT_TRUE(FGrille->Frappe().TexteRecherche().empty());
     EXPECT_FALSE(FGrille->Minuteries().MinuterieActive(4));
     TaperGrille(FGrille, u"e");
     EXPECT_EQ(Nom(), u"écho") << "sans accents";
     EXPECT_EQ(Selection().size(), 1U);
     ToucheGrille(FGrille, Qt::Key_Down);
-    EXPECT_TRUE(FGrille->TexteRecherche().empty()) << "un deplacement finit la recherche";
+    EXPECT_TRUE(FGrille->Frappe().TexteRecherche().empty()) << "un deplacement finit la recherche";
     // The number column searches values.
     FGrille->ViderSelection();
     FCurseur.Affecter(2, 1);
@@ -343,7 +302,7 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
     FGrille->SetRowCount(FGrille->GetRowCount() - 1);
     TaperGrille(FGrille, u"35");
     EXPECT_EQ(Nom(), u"delta");
-    FGrille->FinRecherche();
+    FGrille->Frappe().FinRecherche();
   }
 }
 
@@ -377,8 +336,8 @@ TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
       SCOPED_TRACE(ChaineVersUtf8(c.Tape));
       int32_t LAttendue = 1;
       while (Lettre(LAttendue) != c.Lettre) ++LAttendue;
-      FGrille->FinRecherche();
-      FGrille->OublierAnalyseTri();  // as a sort does
+      FGrille->Frappe().FinRecherche();
+      FGrille->Frappe().OublierAnalyseTri();  // as a sort does
       FLecturesNom = 0;
       TaperGrille(FGrille, c.Tape);
       uint32_t a = 0;
@@ -386,7 +345,7 @@ TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
       EXPECT_EQ(FTable->Contenu(a)->Valeur, LAttendue);
       // The scan reads up to the match from its end of the list: the rows before it in value order.
       const int32_t LParcourues = LAttendue;
-      EXPECT_LE(FLecturesNom, TOrvikListe::CEchantillonAnalyseTri + LParcourues + 1);
+      EXPECT_LE(FLecturesNom, TFrappeListe::CEchantillonAnalyseTri + LParcourues + 1);
       if (c.Lettre < 13) {
         EXPECT_LT(FLecturesNom, n / 2) << "not every row";
       }
@@ -399,7 +358,7 @@ TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
   ASSERT_TRUE(U_SUCCESS(LStatut));
   const auto LRestaurer = SurSortie([&] { uloc_setDefault(LAvant.c_str(), &LStatut); });
   for (const char16_t* LTape : {u"\u0131", u"i"}) {
-    FGrille->FinRecherche();
+    FGrille->Frappe().FinRecherche();
     TaperGrille(FGrille, LTape);
     uint32_t a = 0;
     ASSERT_TRUE(FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, a));
@@ -412,13 +371,13 @@ TEST_F(GrilleSelection, ParseurDuProprietaireAvantLaRechercheDeLaGrille) {
   FPanneau.Parseur = [](const String& s) { return s == u"z" ? 2 : -1; };
   TaperGrille(FGrille, u"z");
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2})) << "sans curseur de tri";
-  EXPECT_EQ(FGrille->EtatRecherche(), 2);
-  FGrille->FinRecherche();
+  EXPECT_EQ(FGrille->Frappe().EtatRecherche(), 2);
+  FGrille->Frappe().FinRecherche();
   Trier(1);
   TaperGrille(FGrille, u"d");
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{4})) << "le parseur n'a rien: la grille cherche";
   EXPECT_EQ(FPanneau.Parses, (std::vector<String>{u"z", u"d"}));
-  FGrille->FinRecherche();
+  FGrille->Frappe().FinRecherche();
   OptionsLibrairies().ForcerParseurListeAutomatique = true;
   TaperGrille(FGrille, u"z");
   OptionsLibrairies().ForcerParseurListeAutomatique = false;
@@ -429,11 +388,11 @@ TEST_F(GrilleSelection, EntreeEtCtrlNeCherchentPas) {
   Remplir(CLignes);
   Trier(1);
   ToucheGrille(FGrille, Qt::Key_B, Qt::ControlModifier, QString::fromUtf16(u"b"));
-  EXPECT_TRUE(FGrille->TexteRecherche().empty());
+  EXPECT_TRUE(FGrille->Frappe().TexteRecherche().empty());
   TaperGrille(FGrille, u"b");
-  EXPECT_EQ(FGrille->TexteRecherche(), u"b");
+  EXPECT_EQ(FGrille->Frappe().TexteRecherche(), u"b");
   ToucheGrille(FGrille, Qt::Key_Return, Qt::NoModifier, QString::fromUtf16(u"\r"));
-  EXPECT_TRUE(FGrille->TexteRecherche().empty());
+  EXPECT_TRUE(FGrille->Frappe().TexteRecherche().empty());
 }
 
 }  // namespace

@@ -378,7 +378,7 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   ASSERT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   TaperGrille(G, u"b");
   EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
-  G->FinRecherche();
+  G->Frappe().FinRecherche();
   // Descending: b59 … b30, a29 … a00.
   G->ViderSelection();
   ClicGrille(G, Centre(G, 0, 0));
@@ -388,7 +388,7 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   TaperGrille(G, u"a29");
   EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"a29") << "la recherche lit le nouvel ordre";
   EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{30});
-  G->FinRecherche();
+  G->Frappe().FinRecherche();
   // The article a29 goes from the middle to the bottom when sorted ascending again.
   G->ClampInView({0, F});
   G->SetTopRow(F);
