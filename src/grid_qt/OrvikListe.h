@@ -312,10 +312,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // The selection model: what the user selects, what may be selected, created, modified, deleted or moved
   // (grid_qt/ModeleSelectionListe.h).
   TModeleSelectionListe& Selection() noexcept { return FSelection; }
-  // Kept for the type-ahead, which selects through them.
-  void SelectionnerLigneUnique(const TListCoord& ACoord) { FSelection.SelectionnerLigneUnique(ACoord); }
-  void SelectionnerCellule(const TListCoord& ACoord) { FSelection.SelectionnerCellule(ACoord); }
-  bool LigneSelectionnableSuivante(TListCoord& ACoord) { return FSelection.LigneSelectionnableSuivante(ACoord); }
   // Virtual key codes (Key 0: consumed) and characters, as the controls' edits get them.
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);
   virtual void KeyPress(char16_t& Key, TShiftState Shift);

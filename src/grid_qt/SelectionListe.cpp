@@ -124,7 +124,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
         if (Key == VK_UP)
           FSelection.LigneSelectionnablePrecedente(L);
         else
-          LigneSelectionnableSuivante(L);
+          FSelection.LigneSelectionnableSuivante(L);
         LRestreindreVue();
         SetTopLeft(L.X, L.Y);
         DonnerFocusSiPossible(this);
@@ -154,7 +154,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
         if (T.Y > FFixedRows) FSelection.LigneSelectionnablePrecedente(T);
         break;
       case VK_DOWN:
-        if (T.Y < FRowCount - 1) LigneSelectionnableSuivante(T);
+        if (T.Y < FRowCount - 1) FSelection.LigneSelectionnableSuivante(T);
         break;
       case VK_LEFT:
       case VK_RIGHT:
@@ -182,11 +182,11 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
     if (LPlage && !FCellulesSelectionnees.empty())
       FSelection.SelectionnerBlocCellules(FCellulesSelectionnees[0], T);
     else
-      SelectionnerCellule(T);
+      FSelection.SelectionnerCellule(T);
   } else if (LPlage && !FLignesSelectionnees.IsEmpty()) {
     FSelection.SelectionnerPlage(T);
   } else {
-    SelectionnerLigneUnique(T);
+    FSelection.SelectionnerLigneUnique(T);
   }
   if (T.Y < L.Y || T.Y > L.Y + P.Y - 1) L.Y = T.Y;
   if (T.X < L.X || T.X > L.X + P.X) L.X = T.X;

@@ -143,7 +143,7 @@ TEST_F(GrilleSelection, ToucheVersSelection) {
   for (const CasTouche& c : LCas) {
     SCOPED_TRACE(c.Nom);
     FGrille->SetTopRow(FGrille->GetFixedRows());
-    FGrille->SelectionnerLigneUnique({0, c.Depart + FGrille->GetFixedRows() - 1});
+    FGrille->Selection().SelectionnerLigneUnique({0, c.Depart + FGrille->GetFixedRows() - 1});
     for (const auto& [k, m] : c.Touches) ToucheGrille(FGrille, k, m);
     EXPECT_EQ(Selection(), c.Selection);
     EXPECT_EQ(FGrille->GetCurrent().Y - FGrille->GetFixedRows() + 1, c.Courante);
@@ -156,7 +156,7 @@ TEST_F(GrilleSelection, ToucheVersSelection) {
 TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
   Remplir(CLignes);
   FPanneau.Selectionnable = [this](int32_t r) { return r != FGrille->GetFixedRows(); };
-  FGrille->SelectionnerLigneUnique({0, FGrille->GetFixedRows() + 1});
+  FGrille->Selection().SelectionnerLigneUnique({0, FGrille->GetFixedRows() + 1});
   ToucheGrille(FGrille, Qt::Key_Up);
   EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() + 1);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2}));
@@ -228,7 +228,7 @@ TEST_F(GrilleSelection, ModeleSelectionReglesEtParcours) {
 TEST_F(GrilleSelection, PlageDepuisLePivotRemplaceLaSelection) {
   Remplir(CLignes);
   const int32_t f = FGrille->GetFixedRows() - 1;
-  FGrille->SelectionnerLigneUnique({0, 5 + f});
+  FGrille->Selection().SelectionnerLigneUnique({0, 5 + f});
   FGrille->Selection().SelectionnerPlage({0, 3 + f});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{3, 4, 5}));
   EXPECT_EQ(FGrille->GetLignePivot(), 5U) << "le plus petit selectionne devient le pivot";
@@ -244,12 +244,12 @@ TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
   TListOptions o = FGrille->GetOptions();
   o.Inclure(goCellSelect);
   FGrille->SetOptions(o);
-  FGrille->SelectionnerCellule({1, 4});
+  FGrille->Selection().SelectionnerCellule({1, 4});
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}}));
   FGrille->Selection().SelectionnerBlocCellules({1, 4}, {0, 2});
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}, {1, 3}, {1, 2}, {0, 4}, {0, 3}, {0, 2}}));
   // Shift+Right from the block's origin: the block follows the key.
-  FGrille->SelectionnerCellule({0, 1});
+  FGrille->Selection().SelectionnerCellule({0, 1});
   ToucheGrille(FGrille, Qt::Key_Right, Qt::ShiftModifier);
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{0, 1}, {1, 1}}));
   ToucheGrille(FGrille, Qt::Key_Down);
@@ -260,7 +260,7 @@ TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
 
 TEST_F(GrilleSelection, SuppressionDemandeeParLaToucheSuppr) {
   Remplir(CLignes);
-  FGrille->SelectionnerLigneUnique({0, 2});
+  FGrille->Selection().SelectionnerLigneUnique({0, 2});
   ToucheGrille(FGrille, Qt::Key_Delete);
   EXPECT_EQ(FPanneau.Suppressions, 0) << "sans AvecSuppression";
   SetRQT({AvecMultiSelec, AvecSuppression});

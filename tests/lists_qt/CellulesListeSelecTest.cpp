@@ -400,7 +400,7 @@ TEST_F(CellulesSelec, ContenuHtmlActifOublieSurSelectionDeBloc) {
   l.SurHtmlAvantNavigation(c, u"https://exemple.invalid/"_s, LExecuter);
   EXPECT_FALSE(LExecuter);
   EXPECT_EQ(FContenu->Html, (std::vector<std::string>{"relache 1 2 ", "lien https://exemple.invalid/"}));
-  g.SelectionnerLigneUnique({1, l.LigneVersLigneGrille(0)});
+  g.Selection().SelectionnerLigneUnique({1, l.LigneVersLigneGrille(0)});
   EXPECT_EQ(l.ContenuHtmlActif(), c);
   g.Selection().SelectionnerPlage({1, l.LigneVersLigneGrille(2)});
   EXPECT_EQ(l.ContenuHtmlActif(), (TListCoord{-1, -1}));
