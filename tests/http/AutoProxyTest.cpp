@@ -100,7 +100,11 @@ TEST(AutoProxy, ReponsesDuScriptEtEchecs) {
   EXPECT_FALSE(t->GetSucces());
   EXPECT_TRUE(FinitPar(t->GetTraces(), EExceptionWinhttp(CErreurHttpCannotConnect, u"WinHttpGetProxyForUrl").Message()))
       << ChaineVersUtf8(t->GetTraces());
-  // A script that loops is stopped by its limit and says so.
+  // A script that loops is stopped by its limit and says so. The clock's limit is pushed far off so that the
+  // step limit stops it however loaded the machine (the clock's own limit has its test below).
+  TypeLimitesScriptAutoProxy LPasSeuls;
+  LPasSeuls.DelaiMaxMs = 600'000;
+  e.Thread.DefinirLimitesScriptAutoProxy(LPasSeuls);
   const String LBoucle = e.Script(s, "function FindProxyForURL(url, host) { while (true) {} return 'DIRECT'; }");
   t = e.Resoudre(LBoucle, u"http://a.test/");
   EXPECT_FALSE(t->GetSucces());
