@@ -153,7 +153,9 @@ TEST(SerialisateurParametre, ConversionDesTickCounts) {
   const int64_t utc = TSerialisateurParametreTickCountRel::VersValeurTransmise(t, gctTickCountAbsolu, 0);
   EXPECT_LE(std::llabs(utc - HeureUtcMs()), 1000);
   const int64_t retour = TSerialisateurParametreTickCountRel::DepuisValeurTransmise(utc, gctTickCountAbsolu, 0, 0);
-  EXPECT_LE(std::llabs(retour - t), 2);
+  // Each way reads the two clocks one after the other: a thread preempted between them (a loaded machine)
+  // moves the result by the time it waited, which failed a tolerance of 2 ms once.
+  EXPECT_LE(std::llabs(retour - t), 50);
   // Rounded on arrival to the second.
   EXPECT_EQ(TSerialisateurParametreTickCountRel::DepuisValeurTransmise(utc, gctTickCountAbsolu, 1000, 0) % 1000, 0);
 }
