@@ -75,7 +75,8 @@ struct TGrilleBanc {
   std::unique_ptr<TOrvikListe> Grille;
   explicit TGrilleBanc(int64_t n) : Grille(Creer<TOrvikListe>(&Panneau)) {
     for (int c = 0; c < 8; ++c)
-      Grille->AjouterColonne(TInfoColonne::CreateNom(u"C" + Utf8VersChaine(std::to_string(c)), 90, String()));
+      Grille->TablesColonnes().AjouterColonne(
+          TInfoColonne::CreateNom(u"C" + Utf8VersChaine(std::to_string(c)), 90, String()));
     Grille->SetBounds(0, 0, 800, 600);
     Grille->SetInterfaceur(Table(n).GetInterfaceurListe().Get());
     Grille->SetFixedRows(1);
@@ -234,7 +235,8 @@ void BM_GrillePeinturePage(benchmark::State& AEtat) {
   TProprietaireListe LPanneau;
   std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
   for (int c = 0; c < 20; ++c)
-    g->AjouterColonne(std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 4, t));
+    g->TablesColonnes().AjouterColonne(
+        std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 4, t));
   g->SetBounds(0, 0, CLargeurPage, CHauteurPage);
   g->SetFixedCols(0);
   g->SetInterfaceur(t.GetInterfaceurListe().Get());
@@ -300,7 +302,8 @@ void BM_GrilleCopieTexte(benchmark::State& AEtat) {
   TProprietaireListe LPanneau;
   std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
   for (int c = 0; c < 10; ++c)
-    g->AjouterColonne(std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 3, t));
+    g->TablesColonnes().AjouterColonne(
+        std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 3, t));
   g->SetBounds(0, 0, 800, 600);
   g->SetFixedCols(0);
   g->SetInterfaceur(t.GetInterfaceurListe().Get());

@@ -143,7 +143,7 @@ struct TNotre {
     FListe->Tris().SetNombreTris(1);
     FListe->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
       TCurseurTri* c = FListe->Tris().GetCurseurTri(1);
-      FTable->Colonne = std::max(0, FListe->Grille()->GetRangColonneParNom(c->GetNomColonne()) - 1);
+      FTable->Colonne = std::max(0, FListe->Grille()->TablesColonnes().GetRangColonneParNom(c->GetNomColonne()) - 1);
       FTable->Sens = c->GetSensTri() == 1 ? 1 : -1;
       FTable->GetChampTri()->MettreAJour();
       FListe->Grille()->Invalidate();
@@ -157,8 +157,8 @@ struct TNotre {
   }
   void Trier(int32_t AColonne, int32_t ASens) {
     TOrvikListe* G = FListe->Grille();
-    FListe->Tris().SetCurseurTri(FListe->Tris().GetCurseurTri(1), G->GetNumeroColonne(CColonnes[size_t(AColonne)]),
-                                 ASens);
+    FListe->Tris().SetCurseurTri(FListe->Tris().GetCurseurTri(1),
+                                 G->TablesColonnes().GetNumeroColonne(CColonnes[size_t(AColonne)]), ASens);
     G->PeindreGrille();
   }
   void AllerAuMilieu() { FListe->Grille()->SetTopRow(FListe->Grille()->GetRowCount() / 2); }

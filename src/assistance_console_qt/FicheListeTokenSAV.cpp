@@ -93,7 +93,7 @@ TFicheListeTokenSAV::TFicheListeTokenSAV(TComponent* AOwner)
   ListeTokenSAV->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   for (int32_t c = CColonneGenreTokenSAV; c <= CColonneValiditeTokenSAV; ++c)
     ListeTokenSAV->AjouterColonne(std::make_unique<TInfoColonneToken>(FTable.Get(), c));
-  ListeTokenSAV->SetColCount(ListeTokenSAV->Grille()->ColonnesAffichees().Count());
+  ListeTokenSAV->SetColCount(ListeTokenSAV->Grille()->TablesColonnes().ColonnesAffichees().Count());
   ListeTokenSAV->Tris().SetNombreTris(1);
   if (TCurseurTri* t = ListeTokenSAV->Tris().GetCurseurTri(1))
     t->SetNomColonne(TInfoColonneToken::NomDeColonne(CColonneValiditeTokenSAV));

@@ -242,10 +242,10 @@ TKVFicheParametrageOrvik::TKVFicheParametrageOrvik(TComponent* AOwner, StringVie
   const char16_t* LNoms[] = {u"colId", u"colProp", u"colDesc", u"colType", u"colVal", u"colDefault"};
   for (size_t i = 0; i < std::size(LColonnes); ++i) {
     const auto& [LType, LTitre] = LColonnes[i];
-    FListe->AjouterColonne(std::make_unique<TInfoColonneOption>(
+    FListe->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneOption>(
         LType, LNoms[i], LTitre != nullptr ? ChargerRessource(*LTitre) : String(), LLargeurs[i], FTable.Get()));
   }
-  FListe->SetColCount(FListe->ColonnesAffichees().Count());
+  FListe->SetColCount(FListe->TablesColonnes().ColonnesAffichees().Count());
   FListe->SetFixedCols(0);
   FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
 
@@ -389,7 +389,7 @@ bool TKVFicheParametrageOrvik::EditerCelluleA(int32_t X, int32_t Y) {
   uint32_t n = 0;
   if (c.Y < FListe->GetFixedRows() || !FListe->ArticleDeLigne(c.Y, n)) return false;
   const TypeOption* L = FTable->Contenu(n);
-  auto* C = dynamic_cast<TInfoColonneOption*>(FListe->ColonneAffichee(c.X));
+  auto* C = dynamic_cast<TInfoColonneOption*>(FListe->TablesColonnes().ColonneAffichee(c.X));
   if (L == nullptr || C == nullptr || TTableAffOptions::EstGroupe(*L)) return false;
   AppliquerProcedureEdition(C->Type(), n);
   return true;
@@ -460,13 +460,13 @@ void TKVFicheParametrageOrvik::ListeParamBoutonNiveauClick(int32_t ANiveau) {
     FTable->Modifier(n, L);
   }
   LabelExtraction->SetVisible(FTable->ModeArbre);
-  FListe->AppliquerColonnes({{u"colId", FTable->ModeArbre},
-                             {u"colProp", true},
-                             {u"colDesc", true},
-                             {u"colType", true},
-                             {u"colVal", true},
-                             {u"colDefault", true}});
-  FListe->SetColCount(FListe->ColonnesAffichees().Count());
+  FListe->TablesColonnes().AppliquerColonnes({{u"colId", FTable->ModeArbre},
+                                              {u"colProp", true},
+                                              {u"colDesc", true},
+                                              {u"colType", true},
+                                              {u"colVal", true},
+                                              {u"colDefault", true}});
+  FListe->SetColCount(FListe->TablesColonnes().ColonnesAffichees().Count());
   BtnNiveau->SetCaption(FTable->ModeArbre ? u"-" : u"+");
   RafraichirListe();
 }

@@ -153,15 +153,15 @@ bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP&
   FParametresParDefaut = ADefaut;
   FAvecNomBase = AAvecNomBase;
 
-  ListeServeursUDP->ViderColonnes();
-  ListeServeursUDP->AjouterColonne(
+  ListeServeursUDP->TablesColonnes().ViderColonnes();
+  ListeServeursUDP->TablesColonnes().AjouterColonne(
       TInfoColonneListeServeursUDP::CreateCol(this, colNomPoste, ChargerRessource(SColonnePoste), 162));
   if (AAvecNomBase)
-    ListeServeursUDP->AjouterColonne(
+    ListeServeursUDP->TablesColonnes().AjouterColonne(
         TInfoColonneListeServeursUDP::CreateCol(this, colNomBase, ChargerRessource(SColonneNomBase), 390));
-  ListeServeursUDP->AjouterColonne(
+  ListeServeursUDP->TablesColonnes().AjouterColonne(
       TInfoColonneListeServeursUDP::CreateCol(this, colVersion, ChargerRessource(SColonneVersion), 230));
-  ListeServeursUDP->SetColCount(ListeServeursUDP->ColonnesAffichees().Count());
+  ListeServeursUDP->SetColCount(ListeServeursUDP->TablesColonnes().ColonnesAffichees().Count());
   ListeServeursUDPPostResize();
 
   EditPortUDP->SetText(PortEnChaine(FParametres.PortUDP));
@@ -177,28 +177,28 @@ bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP&
 }
 
 void TFicheRechercheServeurParUDP::ListeServeursUDPPostResize() {
-  if (ListeServeursUDP->NombreColonnes() == 0) return;
+  if (ListeServeursUDP->TablesColonnes().NombreColonnes() == 0) return;
   const String LPoste(CNomsColonnesUDP[0]);
   const int32_t LDisponible = ListeServeursUDP->GetClientWidth() - 4;
   std::vector<TAbstractInfoColonne*> LAutres;
   int32_t LLargeurAutres = 0;
-  for (TAbstractInfoColonne* c : ListeServeursUDP->ColonnesAffichees().Elements())
+  for (TAbstractInfoColonne* c : ListeServeursUDP->TablesColonnes().ColonnesAffichees().Elements())
     if (c->Nom != LPoste) {
       LAutres.push_back(c);
-      LLargeurAutres += ListeServeursUDP->GetLargeurColonne(c->Nom);
+      LLargeurAutres += ListeServeursUDP->TablesColonnes().GetLargeurColonne(c->Nom);
     }
   // The other columns keep at most three quarters of the width, in proportion.
   if (LLargeurAutres > 0 && LLargeurAutres > LDisponible * 3 / 4) {
     const int32_t LCible = std::max(0, LDisponible * 3 / 4);
     int32_t LSomme = 0;
     for (TAbstractInfoColonne* c : LAutres) {
-      const int32_t w = ListeServeursUDP->GetLargeurColonne(c->Nom) * LCible / LLargeurAutres;
-      ListeServeursUDP->SetLargeurColonne(c->Nom, std::max(40, w));
+      const int32_t w = ListeServeursUDP->TablesColonnes().GetLargeurColonne(c->Nom) * LCible / LLargeurAutres;
+      ListeServeursUDP->TablesColonnes().SetLargeurColonne(c->Nom, std::max(40, w));
       LSomme += std::max(40, w);
     }
     LLargeurAutres = LSomme;
   }
-  ListeServeursUDP->SetLargeurColonne(LPoste, std::max(80, LDisponible - LLargeurAutres));
+  ListeServeursUDP->TablesColonnes().SetLargeurColonne(LPoste, std::max(80, LDisponible - LLargeurAutres));
 }
 
 void TFicheRechercheServeurParUDP::Rafraichir() {
@@ -320,7 +320,8 @@ void TFicheRechercheServeurParUDP::DessinerCellule(TypeColListeServeursUDP AColo
   } else if (AColonne == colVersion) {
     TRect R = ARect;
     if (FAvecNomBase) {
-      const int32_t LCol = g->GetRangAffichage(g->GetNumeroColonne(String(CNomsColonnesUDP[1]))) - 1;
+      const int32_t LCol =
+          g->TablesColonnes().GetRangAffichage(g->TablesColonnes().GetNumeroColonne(String(CNomsColonnesUDP[1]))) - 1;
       const TRect b = g->CellRect(LCol, ARow);
       if (b.Width() > 0) R.Left = b.Left;
     }

@@ -164,9 +164,9 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVSkinListe1->SetShowHint(true);
   KVSkinListe1->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
   KVSkinListe1->Peinture().SetLibellesCreation(ChargerRessource(SAjouterBlocIP), ChargerRessource(SAjouterBlocIP), 0);
-  KVSkinListe1->ViderColonnes();
+  KVSkinListe1->TablesColonnes().ViderColonnes();
   FAdresses = NouveauPossede<TXiAffichageAdministrationDistance>();
-  KVSkinListe1->AjouterColonne(TInfoColonneKVSkinListe1::CreateCol(this, colMasqueIp, 236));
+  KVSkinListe1->TablesColonnes().AjouterColonne(TInfoColonneKVSkinListe1::CreateCol(this, colMasqueIp, 236));
   KVSkinListe1->SetColCount(1);
   KVSkinListe1->SurValidation = [this](int32_t ARow) { EditerAdresse(ARow); };
   KVSkinListe1->SurSuppression = [this] { ListesSurSuppression(); };

@@ -79,7 +79,7 @@ void TBoutonsSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
         // The columns shown in the fixed positions stay fixed.
         TypePersonnalisationColonnes LParametres;
         for (int32_t p = 1; p <= G->GetFixedCols(); ++p)
-          if (String n = G->GetNomColonneAffichee(p); !n.empty()) LParametres.Fixes.push_back(n);
+          if (String n = G->TablesColonnes().GetNomColonneAffichee(p); !n.empty()) LParametres.Fixes.push_back(n);
         int32_t LNombreCumuls = 0;
         P.Personnaliser(LParametres, LNombreCumuls);
       }

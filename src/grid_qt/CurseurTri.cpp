@@ -9,11 +9,11 @@ void TCurseurTri::Init(int32_t AIdxTri, TProprietaireListe* AListe, TOrvikListe*
 }
 
 String TCurseurTri::GetNomColonne() const {
-  return FGrille != nullptr ? FGrille->GetNomColonne(FNumeroColonne) : String();
+  return FGrille != nullptr ? FGrille->TablesColonnes().GetNomColonne(FNumeroColonne) : String();
 }
 
 void TCurseurTri::SetNomColonne(const String& ANom) {
-  if (FGrille != nullptr) SetNumeroColonne(FGrille->GetNumeroColonne(ANom));
+  if (FGrille != nullptr) SetNumeroColonne(FGrille->TablesColonnes().GetNumeroColonne(ANom));
 }
 
 bool TCurseurTri::ColonneAcceptable(int32_t ANumero) const {
@@ -22,23 +22,23 @@ bool TCurseurTri::ColonneAcceptable(int32_t ANumero) const {
     const TCurseurTri* LAutre = FKVSkinListe->CurseurTri(FNumeroTri == 1 ? 2 : 1);
     if (LAutre != nullptr && LAutre->GetNumeroColonne() == ANumero) return false;
   }
-  return FKVSkinListe->EstColonneFixeDroite(ANumero) || FGrille->EstColonneAffichee(ANumero);
+  return FKVSkinListe->EstColonneFixeDroite(ANumero) || FGrille->TablesColonnes().EstColonneAffichee(ANumero);
 }
 
 void TCurseurTri::SetNumeroColonne(int32_t N) {
-  if (FGrille == nullptr || N <= 0 || N > FGrille->NombreColonnes()) return;
+  if (FGrille == nullptr || N <= 0 || N > FGrille->TablesColonnes().NombreColonnes()) return;
   int32_t LChoix = 0;
   if (ColonneAcceptable(N)) {
     LChoix = N;
   } else {
     const auto LCandidat = [this](int32_t p) {
-      const TAbstractInfoColonne* c = FGrille->ColonneOrdonnee(p - 1);
+      const TAbstractInfoColonne* c = FGrille->TablesColonnes().ColonneOrdonnee(p - 1);
       if (c == nullptr || !ColonneAcceptable(c->Numero)) return 0;
       if (FKVSkinListe->AvecSurAutoriserTri() && !FKVSkinListe->SurAutoriserTri(c->Nom)) return 0;
       return c->Numero;
     };
-    const int32_t p = FGrille->GetRangOrdonne(N);
-    const int32_t LNombre = FGrille->ColonnesOrdonnees().Count();
+    const int32_t p = FGrille->TablesColonnes().GetRangOrdonne(N);
+    const int32_t LNombre = FGrille->TablesColonnes().ColonnesOrdonnees().Count();
     for (int32_t q = p; q >= 1 && LChoix == 0; --q) LChoix = LCandidat(q);
     for (int32_t q = p + 1; q <= LNombre && LChoix == 0; ++q) LChoix = LCandidat(q);
   }

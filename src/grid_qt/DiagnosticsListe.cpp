@@ -160,14 +160,14 @@ std::unique_ptr<TypeDicoDebug> TDiagnosticsListe::GetInfosDebug() {
   auto r = std::make_unique<TypeDicoDebug>();
   if (FGrille.FColCount == 0) {
     r->AppendOrSetValueDbg(dgInfos, u"Aucune colonne");
-  } else if (FGrille.FColonnesOrdonnees.Count() > 0) {
+  } else if (FGrille.TablesColonnes().ColonnesOrdonnees().Count() > 0) {
     int32_t LRang = 1;
     String h;
-    TableInfosColonnes(h, true, FGrille.FColonnesAffichees.Elements(), LRang);
+    TableInfosColonnes(h, true, FGrille.TablesColonnes().ColonnesAffichees().Elements(), LRang);
     r->AppendOrSetValueDbg(dgInfosColonnes, u"Triées visibles<br>" + h);
     std::vector<TAbstractInfoColonne*> LCachees;
-    for (TAbstractInfoColonne* c : FGrille.FColonnesOrdonnees.Elements())
-      if (FGrille.FColonnesAffichees.IndexOf(c) < 0) LCachees.push_back(c);
+    for (TAbstractInfoColonne* c : FGrille.TablesColonnes().ColonnesOrdonnees().Elements())
+      if (FGrille.TablesColonnes().ColonnesAffichees().IndexOf(c) < 0) LCachees.push_back(c);
     h.clear();
     TableInfosColonnes(h, false, LCachees, LRang);
     r->AppendOrSetValueDbg(dgInfosColonnes, u"Triées toutes<br>" + h);
@@ -244,7 +244,7 @@ void TDiagnosticsListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t
     Valeur(u"Editable", d->GetEditable() ? u"True"_s : u"False"_s);
     Valeur(u"Rect", RectEnTexte(d->GetDisplayRect()));
     Valeur(u"Numero", Format(u"%d", d->Numero));
-    Valeur(u"Rang", Format(u"%d", FGrille.FColonnesOrdonnees.IndexOf(d)));
+    Valeur(u"Rang", Format(u"%d", FGrille.TablesColonnes().ColonnesOrdonnees().IndexOf(d)));
     TypeInfoCumul LCumul;
     TypeInfosCell LInfos;
     if (c.X >= 0 && c.Y >= 0 && FGrille.InfosCumul(c.X, c.Y, LCumul, LInfos)) {

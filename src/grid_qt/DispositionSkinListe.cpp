@@ -49,7 +49,8 @@ int32_t TDispositionSkinListe::GetLargeurPourRemplir(int32_t ACol) const {
 }
 
 int32_t TDispositionSkinListe::GetLargeurPourRemplir(const String& ANom) const {
-  const int32_t p = FPanneau.FGrille->GetRangAffichage(FPanneau.FGrille->GetNumeroColonne(ANom));
+  const int32_t p =
+      FPanneau.FGrille->TablesColonnes().GetRangAffichage(FPanneau.FGrille->TablesColonnes().GetNumeroColonne(ANom));
   return p > 0 ? GetLargeurPourRemplir(p - 1) : 0;
 }
 
@@ -83,7 +84,7 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
   bool LUneFaite = false;
   for (int32_t c = 0; c < N; ++c) {
     const int32_t p = Proportion(c, LEspace, LTotal);
-    const int32_t b = G.BornerLargeurColonne(c, p);
+    const int32_t b = G.TablesColonnes().BornerLargeurColonne(c, p);
     if (b > p) {
       // The column's minimum wins over its share.
       G.SetColWidths(c, b);
@@ -94,7 +95,7 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
   }
   if (!LUneFaite) {
     for (int32_t c = 0; c < N; ++c) {
-      const int32_t b = G.BornerLargeurColonne(c, Proportion(c, LEspace, LTotal));
+      const int32_t b = G.TablesColonnes().BornerLargeurColonne(c, Proportion(c, LEspace, LTotal));
       G.SetColWidths(c, b);
       LUtilise += b;
     }
@@ -108,7 +109,7 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
       // A column without content keeps its width, which still takes room.
       int32_t b = G.GetColWidths(c);
       if (LReste > 0 && FLargeursNaturelles[size_t(c)] > 0) {
-        b = G.BornerLargeurColonne(c, Proportion(c, LEspace, LReste));
+        b = G.TablesColonnes().BornerLargeurColonne(c, Proportion(c, LEspace, LReste));
         G.SetColWidths(c, b);
       }
       LUtilise += b;
@@ -118,7 +119,7 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
   int64_t LRestant = FPanneau.GetWidth() - FPanneau.GetLargeurBordures() - LUtilise;
   for (int32_t c = 0; c < N && LRestant > 0; ++c) {
     const auto LCible = static_cast<int32_t>(G.GetColWidths(c) + LRestant);
-    const int32_t b = G.BornerLargeurColonne(c, LCible);
+    const int32_t b = G.TablesColonnes().BornerLargeurColonne(c, LCible);
     G.SetColWidths(c, b);
     if (b == LCible) break;
     LRestant = LCible - b;

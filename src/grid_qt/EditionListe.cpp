@@ -142,7 +142,7 @@ void TEditionListe::RendreColonneVisible(const TListCoord& ACoord) {
 // Walks
 
 bool TEditionListe::EditerUneCellule(const TListCoord& C, TypeToucheDeValidation& ATouche, bool& AContinuer) {
-  TAbstractInfoColonne* LColonne = FGrille.ColonneAffichee(C.X);
+  TAbstractInfoColonne* LColonne = FGrille.TablesColonnes().ColonneAffichee(C.X);
   if (LColonne == nullptr) return false;
   OuvrirEdition(C);
   const QPointer<TOrvikListe> LGrille(&FGrille);
@@ -171,7 +171,7 @@ TListCoord TEditionListe::DecalageEdition(const TListCoord& C, TypeToucheDeValid
 }
 
 bool TEditionListe::ColonneEditable(int32_t ACol) {
-  TAbstractInfoColonne* c = FGrille.ColonneAffichee(ACol);
+  TAbstractInfoColonne* c = FGrille.TablesColonnes().ColonneAffichee(ACol);
   return c != nullptr && c->EditableAvecProcedureEdition();
 }
 
@@ -236,7 +236,7 @@ void TEditionListe::EditerLigneCreation(int32_t ACol) {
   TOrvikListe& G = FGrille;
   const int32_t LLigne = G.FFixedRows - 1;
   if (!G.FSelection.PeutCreer({ACol, LLigne})) return;
-  if (G.FOrdreEditionCreation.Count() == 0) {
+  if (G.FTablesColonnes.OrdreEditionCreation().Count() == 0) {
     G.FSelection.ViderSelectionEtCourant();
     FEtatSouris = 4;
     G.MoveCurrent(ACol, LLigne);
@@ -249,11 +249,11 @@ void TEditionListe::EditerLigneCreation(int32_t ACol) {
     const TListCoord LAvant = G.FCurrent;
     G.FSelection.ViderSelectionEtCourant();
     bool LEditee = false;
-    for (int32_t p = 0; p >= 0 && p < G.FOrdreEditionCreation.Count() && LGrille;) {
-      const int32_t LNumero = G.FOrdreEditionCreation[p];
-      TAbstractInfoColonne* c = LNumero > 0 ? G.ColonneParNumero(LNumero) : nullptr;
+    for (int32_t p = 0; p >= 0 && p < G.FTablesColonnes.OrdreEditionCreation().Count() && LGrille;) {
+      const int32_t LNumero = G.FTablesColonnes.OrdreEditionCreation()[p];
+      TAbstractInfoColonne* c = LNumero > 0 ? G.TablesColonnes().ColonneParNumero(LNumero) : nullptr;
       if (c == nullptr) break;
-      const int32_t LCol = G.GetRangAffichage(LNumero) - 1;
+      const int32_t LCol = G.TablesColonnes().GetRangAffichage(LNumero) - 1;
       if (LCol < 0 || !c->EditableAvecProcedureEdition()) {
         ++p;
         continue;

@@ -27,7 +27,7 @@ int32_t TTableElargissementsColonnes::Elargir(TOrvikListe& AListe, int32_t AEspa
   int64_t S = 0;
   bool LAvecMaximum = false;
   for (int32_t i = 0; i < FCount; ++i)
-    if (AListe.EstColonneAffichee(FColonnes[size_t(i)].Nom)) {
+    if (AListe.TablesColonnes().EstColonneAffichee(FColonnes[size_t(i)].Nom)) {
       S += FColonnes[size_t(i)].Coeff;
       LAvecMaximum = LAvecMaximum || FColonnes[size_t(i)].Maximum != 0;
     }
@@ -45,12 +45,12 @@ int32_t TTableElargissementsColonnes::Elargir(TOrvikListe& AListe, int32_t AEspa
   int64_t R = AEspaceDisponible;
   for (int32_t i = 0; i < FCount; ++i) {
     const TypeElargissementColonne& e = FColonnes[size_t(i)];
-    if (!AListe.EstColonneAffichee(e.Nom)) continue;
+    if (!AListe.TablesColonnes().EstColonneAffichee(e.Nom)) continue;
     int64_t a = R * e.Coeff / S;
     if (e.Maximum != 0 && e.Maximum < a) a = e.Maximum;
-    const int64_t LLargeur = int64_t{AListe.GetLargeurColonne(e.Nom)} + a;
-    AListe.SetLargeurColonne(e.Nom,
-                             static_cast<int32_t>(std::min<int64_t>(LLargeur, std::numeric_limits<int32_t>::max())));
+    const int64_t LLargeur = int64_t{AListe.TablesColonnes().GetLargeurColonne(e.Nom)} + a;
+    AListe.TablesColonnes().SetLargeurColonne(
+        e.Nom, static_cast<int32_t>(std::min<int64_t>(LLargeur, std::numeric_limits<int32_t>::max())));
     S -= e.Coeff;
     R -= a;
   }

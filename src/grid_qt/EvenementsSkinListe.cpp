@@ -134,7 +134,7 @@ void TKVCustomSkinListe::SurHtmlNodeMouse(bool ARelache, const TListCoord& ACell
                                           const std::vector<THtmlBlock*>& ABlocs,
                                           const std::vector<THtmlInLine*>& AInlines) {
   const TListeHitTestEvent& E = ARelache ? OnHtmlNodeMouseUp : OnHtmlNodeMouseMove;
-  if (E) E(FGrille, ACellule.X, ACellule.Y, FGrille->ColonneAffichee(ACellule.X), ABlocs, AInlines);
+  if (E) E(FGrille, ACellule.X, ACellule.Y, FGrille->TablesColonnes().ColonneAffichee(ACellule.X), ABlocs, AInlines);
 }
 
 // --- Sort by a title click
@@ -217,7 +217,7 @@ void TKVCustomSkinListe::ViderSelection() {
 
 void TKVCustomSkinListe::ViderColonnes() {
   FPartiesFixes.ViderColonnesDroite();
-  FGrille->ViderColonnes();
+  FGrille->TablesColonnes().ViderColonnes();
 }
 
 // --- Layout measures
@@ -242,7 +242,7 @@ TMenuContextuel* TKVCustomSkinListe::GetMenuContextuel() {
 }
 
 void TKVCustomSkinListe::SetColonneVisible(const String& ANom, bool AVisible) {
-  FGrille->SetColonneAffichee(ANom, AVisible);
+  FGrille->TablesColonnes().SetColonneAffichee(ANom, AVisible);
   if (!AVisible) FProprietaire.RevaliderCurseursTri();
   RecalculerDisposition();
 }

@@ -139,7 +139,7 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
   // The text of a cell its column describes as a text alone, read as InfosCellule reads it, into a
   // record made for the cell (as the painting hands a blank one to each).
   const auto TexteSeulCellule = [&G](int32_t ACol, uint32_t ANumero, const TRect& ARect, String& ATexte) {
-    TAbstractInfoColonne* LColonne = G.FColonnesAffichees.Items(ACol);
+    TAbstractInfoColonne* LColonne = G.FTablesColonnes.ColonneAffichee(ACol);
     if (LColonne == nullptr) return false;
     TypeInfosCell LCellule = TypeInfosCell::DefaultInfoCell(ARect);
     TListRQTDrawState LEtat;
@@ -187,7 +187,7 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
       String& LChamp = LChamps.Suivant();
       LChamp.assign(FCapture->Textes());
       if (LChamp.empty() && FCapture->Image() != nullptr) {
-        TAbstractInfoColonne* d = G.FColonnesAffichees.Items(c);
+        TAbstractInfoColonne* d = G.FTablesColonnes.ColonneAffichee(c);
         if (!LDonnee) {
           if (d != nullptr) LChamp = d->HintCelluleTitre();
         } else if (AHint) {
@@ -215,7 +215,7 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
       std::vector<String> LLigne{String()};
       bool LTitreEnAttente = T > 0;
       for (int32_t k = 0; k < C; ++k) {
-        TAbstractInfoColonne* d = G.FColonnesAffichees.Items(k);
+        TAbstractInfoColonne* d = G.FTablesColonnes.ColonneAffichee(k);
         if (d == nullptr) continue;
         if (k >= T) {
           if (LTitreEnAttente) {
@@ -340,7 +340,7 @@ void TExportListe::MesurerLignesFixesBas(int32_t ACol, int32_t& ALargeur, int32_
   TOrvikListe& G = FGrille;
   AUtile = G.FListe->LargeurUtileColonnes();
   if (AUtile < 0) AUtile = G.GetWidth();
-  TAbstractInfoColonne* d = G.FColonnesAffichees.Items(ACol);
+  TAbstractInfoColonne* d = G.FTablesColonnes.ColonneAffichee(ACol);
   if (d == nullptr) return;
   for (int32_t j = 0; j < G.FListe->NombreLignesFixesBas(); ++j) {
     const auto* LCellules = G.FListe->CellulesLigneFixeBas(j);
@@ -362,7 +362,7 @@ int32_t TExportListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
   if (!LAccepte) return W;
   int32_t U = G.FListe->LargeurUtileColonnes();
   if (U < 0) U = G.GetWidth();
-  TAbstractInfoColonne* d = G.FColonnesAffichees.Items(ACol);
+  TAbstractInfoColonne* d = G.FTablesColonnes.ColonneAffichee(ACol);
   if (W == 0 && d != nullptr) d->LargeurTexteChaineTypeCol(W);
   if (W == 0) {
     TDrawInfoListe D;

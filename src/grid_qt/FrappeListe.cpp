@@ -275,7 +275,7 @@ class TFrappeListe::TLectureColonneTri {
   // A data row (no total line) whose column describes the cell: what the painting would have read.
   bool Decrite(int32_t ARow, TypeInfosCell& AInfos) {
     uint32_t LNumero = 0;
-    TAbstractInfoColonne* LColonne = G.FColonnesAffichees.Items(FCol);
+    TAbstractInfoColonne* LColonne = G.FTablesColonnes.ColonneAffichee(FCol);
     if (LColonne == nullptr || !G.ArticleDeLigne(ARow, LNumero)) return false;
     if (G.FInterfaceur->GetInfosCumul(LNumero, FCumul)) return false;  // the source clears the record first
     TListRQTDrawState LEtat;
@@ -352,7 +352,7 @@ int32_t TFrappeListe::RechercherTexte(int32_t ADepart) {
           FPremiereLigneRecherche + static_cast<int32_t>(G.FInterfaceur->GetListeFils(LPere, true, false).size()) - 1;
     }
   }
-  const int32_t LCol = std::max(0, G.GetRangColonneParNom(LNom) - 1);
+  const int32_t LCol = std::max(0, G.TablesColonnes().GetRangColonneParNom(LNom) - 1);
   if (FColonneAnalyseeTri != LCol) AnalyserColonneTri(LCol);
   if (FTypeCelluleTri == dwDefault || FTypeCelluleTri == dwImage || FTypeCelluleTri == dwTessFont ||
       FTypeCelluleTri == dwCoche)

@@ -13,7 +13,7 @@ String TFusionsTitresListe::CleFusionTitre(int32_t ARow, const String& ANom) { r
 void TFusionsTitresListe::DefinirFusionTitre(const String& ANom, uint32_t AGroupe, int32_t ARow) {
   FActif = true;
   FGroupes[CleFusionTitre(ARow, ANom)] = AGroupe;
-  FGrille.RafraichirColonnes();
+  FGrille.TablesColonnes().RafraichirColonnes();
 }
 
 uint32_t TFusionsTitresListe::GetFusionTitre(const String& ANom, int32_t ARow) const {
@@ -40,19 +40,19 @@ uint32_t TFusionsTitresListe::RectFusionTitre(const String& ANom, int32_t ACol, 
   const uint32_t g = GetFusionTitre(ANom, ARow);
   if (g != 0) {
     for (int32_t p = ACol - 1; p >= 1; --p) {
-      const TAbstractInfoColonne* c = G.GetColonneAffichee(p);
+      const TAbstractInfoColonne* c = G.TablesColonnes().GetColonneAffichee(p);
       if (c == nullptr || GetFusionTitre(c->Nom, ARow) != g) break;
       ARect.Left -= G.GetColWidths(p - 1) + LInfo.HorzLineWidth;
     }
     if (ACol > G.FFixedCols) {
       int32_t LBordFixe = G.FFixedCols * LInfo.HorzLineWidth;
       for (int32_t n = 1; n <= G.FFixedCols; ++n)
-        if (const TAbstractInfoColonne* c = G.ColonneParNumero(n)) LBordFixe += c->Largeur;
+        if (const TAbstractInfoColonne* c = G.TablesColonnes().ColonneParNumero(n)) LBordFixe += c->Largeur;
       ARect.Left = std::max(ARect.Left, LBordFixe);
     }
-    const int32_t LFin = AVisibleOnly ? G.NombreColonnesVisibles() : G.FColCount;
+    const int32_t LFin = AVisibleOnly ? G.TablesColonnes().NombreColonnesVisibles() : G.FColCount;
     for (int32_t p = ACol + 1; p <= LFin; ++p) {
-      const TAbstractInfoColonne* c = G.GetColonneAffichee(p);
+      const TAbstractInfoColonne* c = G.TablesColonnes().GetColonneAffichee(p);
       if (c == nullptr || GetFusionTitre(c->Nom, ARow) != g) break;
       ARect.Right += G.GetColWidths(p - 1) + LInfo.HorzLineWidth;
     }

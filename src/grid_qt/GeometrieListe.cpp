@@ -175,8 +175,8 @@ void TOrvikListe::ChangeScale(int32_t M, int32_t D) {
     FChangementsDifferes |= 2;
   }
   if (FOptions.Contient(goColSizing)) {
-    for (int32_t i = 0; i < FColonnesAffichees.Count() && i < FColCount; ++i) {
-      TAbstractInfoColonne* c = FColonnesAffichees.Items(i);
+    for (int32_t i = 0; i < FTablesColonnes.ColonnesAffichees().Count() && i < FColCount; ++i) {
+      TAbstractInfoColonne* c = FTablesColonnes.ColonneAffichee(i);
       if (!c->GetLargeurLuePersistance()) SetColWidths(i, c->GetLargeurDefaultAuDPI());
     }
   } else {
@@ -205,7 +205,8 @@ void TGeometrieListe::CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth) {
     const int32_t w = FGrille.GetColWidths(i);
     ADrawInfo.HorzFixedBoundary += w + ADrawInfo.HorzLineWidth;
     if (ADrawInfo.HorzFixedBoundary < FGrille.GetWidth()) ++ADrawInfo.LastVisibleCol;
-    if (TAbstractInfoColonne* c = FGrille.FColonnesAffichees.Items(i)) c->SetDisplayRect(TRect(x, 0, x + w, LHauteur));
+    if (TAbstractInfoColonne* c = FGrille.TablesColonnes().ColonneAffichee(i))
+      c->SetDisplayRect(TRect(x, 0, x + w, LHauteur));
   }
   ADrawInfo.VertFixedBoundary = 0;
   for (int32_t i = 0; i < FGrille.FFixedRows; ++i)
@@ -225,7 +226,7 @@ void TGeometrieListe::CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, 
   const int32_t LHauteur = FGrille.GetHeight();
   for (int32_t i = FGrille.FTopLeft.X; i < FGrille.FColCount; ++i) {
     const int32_t w = FGrille.GetColWidths(i);
-    if (TAbstractInfoColonne* c = FGrille.FColonnesAffichees.Items(i))
+    if (TAbstractInfoColonne* c = FGrille.TablesColonnes().ColonneAffichee(i))
       c->SetDisplayRect(TRect(ADrawInfo.HorzGridBoundary, 0, ADrawInfo.HorzGridBoundary + w, LHauteur));
     const int32_t LBord = ADrawInfo.HorzGridBoundary + w + ADrawInfo.HorzLineWidth;
     if (LBord > ADrawInfo.HorzLimit) {
@@ -395,7 +396,7 @@ int32_t TGeometrieListe::GetLargeurUtile(const TDrawInfoListe& ADrawInfo) const 
 }
 
 TAbstractInfoColonne* TGeometrieListe::ColonneALaPosition(int32_t X) const {
-  for (TAbstractInfoColonne* c : FGrille.FColonnesAffichees.Elements())
+  for (TAbstractInfoColonne* c : FGrille.TablesColonnes().ColonnesAffichees().Elements())
     if (X >= c->GetDisplayRect().Left && X <= c->GetDisplayRect().Right) return c;
   return nullptr;
 }

@@ -112,7 +112,7 @@ TCanvas* TAbstractInfoColonne::GetCanvasDessin() {
 void TAbstractInfoColonne::SetFixed(bool AValue) {
   TAbstractInfoColonneBase::SetFixed(AValue);
   if (!AValue) return;
-  if (RQTStringList != nullptr) RQTStringList->SetColonneAffichee(Numero, false);
+  if (RQTStringList != nullptr) RQTStringList->TablesColonnes().SetColonneAffichee(Numero, false);
   Autorisee = false;
 }
 

@@ -8,12 +8,13 @@
 // their own columns. TAbstractInfoColonne binds the descriptor to its grid;
 // TInfoColonne is the plain concrete column.
 //
-// The grid keeps its descriptors in three tables: one in creation order that
-// owns them (a column's Numero is its position there plus one) and two ordered
-// ones that only refer to them (the user's order and the shown columns).
+// The grid keeps its descriptors in three tables (its TablesColonnes() part):
+// one in creation order that owns them (a column's Numero is its position
+// there plus one) and two ordered ones that only refer to them (the user's
+// order and the shown columns).
 //
 //   auto c = std::make_unique<TInfoColonne>(u"Nom"_s, u"Nom"_s, u"Nom du serveur"_s, 120, u""_s, false, nullptr);
-//   LGrille->AjouterColonne(std::move(c));   // numbered 1, shown last
+//   LGrille->TablesColonnes().AjouterColonne(std::move(c));   // numbered 1, shown last
 #pragma once
 
 #include <cstdint>

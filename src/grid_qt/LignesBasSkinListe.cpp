@@ -66,13 +66,13 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
     if (!FShowHintTitre) return String();
     String h = OnHintTitre ? OnHintTitre(this, ACol, ARow) : String();
     if (h.empty())
-      if (TAbstractInfoColonne* c = G.ColonneAffichee(ACol)) h = c->HintCelluleTitre();
+      if (TAbstractInfoColonne* c = G.TablesColonnes().ColonneAffichee(ACol)) h = c->HintCelluleTitre();
     return G.Export().EnvelopperHint(h, LCouleurs, {});
   }
   const int32_t LLigne = ARow - F + 1;
   if (LLigne < 1) return String();
-  TAbstractInfoColonne* LColonne = G.ColonneAffichee(ACol);
-  const String LNom = LColonne != nullptr ? LColonne->Nom : G.GetNomColonneAffichee(ACol + 1);
+  TAbstractInfoColonne* LColonne = G.TablesColonnes().ColonneAffichee(ACol);
+  const String LNom = LColonne != nullptr ? LColonne->Nom : G.TablesColonnes().GetNomColonneAffichee(ACol + 1);
   const TRect R = G.CellRect(ACol, ARow, false);
   int32_t LDisponible = R.Width() - G.Mesures().MargeTexte();
   int32_t LSupplement = 0;

@@ -64,7 +64,7 @@ TOrvikListe::~TOrvikListe() {
   SansLever("~TOrvikListe", [&] { FMinuteries.Liberer(); });
   SansLever("~TOrvikListe", [&] { FPrimitives.ViderControlesDessin(); });
   SansLever("~TOrvikListe", [&] { FPrimitives.LibererListeDeroulante(); });
-  SansLever("~TOrvikListe", [&] { ViderColonnes(); });
+  SansLever("~TOrvikListe", [&] { TablesColonnes().ViderColonnes(); });
 }
 
 bool TOrvikListe::ChercherInterface(const TGUID& AIID, void** AObjet) {
@@ -135,7 +135,7 @@ bool TOrvikListe::InfosCellule(int32_t ACol, int32_t ARow, const TRect& ARect, T
   AInfos = TypeInfosCell::DefaultInfoCell(ARect);
   uint32_t LNumero = 0;
   if (!ArticleDeLigne(ARow, LNumero)) return false;
-  TAbstractInfoColonne* LColonne = ColonneAffichee(ACol);
+  TAbstractInfoColonne* LColonne = TablesColonnes().ColonneAffichee(ACol);
   if (LColonne == nullptr) return false;
   TListRQTDrawState LEtat;
   FLectureInfosCellule = true;
@@ -148,7 +148,7 @@ bool TOrvikListe::InfosCumul(int32_t ACol, int32_t ARow, TypeInfoCumul& ACumul, 
   AInfos = TypeInfosCell();
   uint32_t LNumero = 0;
   if (!ArticleDeLigne(ARow, LNumero)) return false;
-  TAbstractInfoColonne* LColonne = ColonneAffichee(ACol);
+  TAbstractInfoColonne* LColonne = TablesColonnes().ColonneAffichee(ACol);
   if (LColonne == nullptr) return false;
   ACumul.NumeroArticle = LNumero;
   // A row the source does not describe as a total line is none, whatever the column would add.
@@ -379,8 +379,8 @@ void TOrvikListe::FinMiseAJour() {
 
 void TOrvikListe::ColWidthsChanged() {
   if (FMiseAJourDifferee) return;
-  for (int32_t i = 0; i < FColonnesAffichees.Count(); ++i) {
-    TAbstractInfoColonne* c = FColonnesAffichees.Items(i);
+  for (int32_t i = 0; i < FTablesColonnes.ColonnesAffichees().Count(); ++i) {
+    TAbstractInfoColonne* c = FTablesColonnes.ColonneAffichee(i);
     const int32_t w = GetColWidths(i);
     if (c->Largeur == w) continue;
     c->Largeur = w;
@@ -437,46 +437,5 @@ void TOrvikListe::ExecuterMinuterie(int32_t AId) {
     FSouris.DefilerPendantDrag();
   } else if (AId == 1) {
     FSurvol.FinSurvol();
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Column settings
-
-void TOrvikListe::AppliquerColonnes(const std::vector<std::pair<String, bool>>& AListe) {
-  std::vector<std::pair<String, bool>> LListe = AListe;
-  if (FFixedCols > 0) {
-    int32_t LVisibles = 0;
-    // Only pairs that name a column count: an unknown name shows nothing.
-    for (const auto& p : LListe) LVisibles += p.second && GetNumeroColonne(p.first) > 0 ? 1 : 0;
-    for (auto& p : LListe) {
-      if (LVisibles >= FFixedCols) break;
-      if (!p.second && GetNumeroColonne(p.first) > 0) {
-        p.second = true;
-        ++LVisibles;
-      }
-    }
-  }
-  bool LVisibiliteChangee = false;
-  FListe->DebutMiseAJourColonnes();
-  {
-    const auto LFin = SurSortie([this] { FListe->FinMiseAJourColonnes(); });
-    for (size_t p = 0; p < LListe.size(); ++p) {
-      const int32_t LNumero = GetNumeroColonne(LListe[p].first);
-      if (LNumero <= 0) continue;
-      if (EstColonneAffichee(LNumero) != LListe[p].second) LVisibiliteChangee = true;
-      SetColonneAffichee(LNumero, LListe[p].second);
-      const int32_t LRang = GetRangAffichage(LNumero);
-      if (LRang > 0 && LRang != static_cast<int32_t>(p) + 1) {
-        DeplacerColonne(LNumero, static_cast<int32_t>(p) + 1);
-        FListe->ColonneDeplacee(LRang - 1, static_cast<int32_t>(p));
-      }
-    }
-  }
-  if (!LVisibiliteChangee || !FInterfaceur) return;
-  if (TSurOrdreColonnes LEvenement = FInterfaceur->GetSurOrdreColonnes()) {
-    std::vector<String> LNoms;
-    for (TAbstractInfoColonne* c : FColonnesAffichees.Elements()) LNoms.push_back(c->Nom);
-    LEvenement(LNoms);
   }
 }

@@ -11,7 +11,7 @@
 // takes no room. Everything runs on the GUI thread.
 //
 //   TOrvikListe* g = Creer<TOrvikListe>(&LPanneau);
-//   g->AjouterColonne(TInfoColonne::CreateNom(u"Nom"_s, 120, u""_s));
+//   g->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(u"Nom"_s, 120, u""_s));
 //   g->SetInterfaceur(LTable->GetInterfaceurListe());
 //   g->SetRowCount(LTable->GetNombreTri() + g->GetFixedRows());
 #pragma once
@@ -54,6 +54,7 @@
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SourisListe.h"
 #include "grid_qt/SurvolListe.h"
+#include "grid_qt/TablesColonnesListe.h"
 #include "grid_qt/TeintesListe.h"
 #include "grid_qt/ZoomListe.h"
 
@@ -186,9 +187,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // What a tick of timer AId does (the hover, drag and type-ahead parts fill it in).
   virtual void ExecuterMinuterie(int32_t AId);
 
-  // --- Column settings: shows, hides and reorders by (name, visible) pairs
-  void AppliquerColonnes(const std::vector<std::pair<String, bool>>& AListe);
-
   // --- Geometry (GeometrieListe.cpp), in client pixels
   void CalcDrawInfo(TDrawInfoListe& ADrawInfo);
   void CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, int32_t AHeight) {
@@ -225,57 +223,10 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   void MesurerCaractere();
   TSize GetTailleCaractere() const noexcept { return FTailleCaractere; }
 
-  // --- Column tables (ColonnesListe.cpp)
-  TAbstractInfoColonne* ColonneAffichee(int32_t AIndex) const noexcept { return FColonnesAffichees.Items(AIndex); }
-  TAbstractInfoColonne* ColonneOrdonnee(int32_t AIndex) const noexcept { return FColonnesOrdonnees.Items(AIndex); }
-  TAbstractInfoColonne* GetColonneAffichee(int32_t APosition) const noexcept {
-    return FColonnesAffichees.Items(APosition - 1);
-  }
-  int32_t GetNumeroColonneAffichee(int32_t APosition) const noexcept;
-  int32_t GetNumeroColonneOrdonnee(int32_t APosition) const noexcept;
-  TAbstractInfoColonne* ColonneParNumero(int32_t ANumero) const noexcept {
-    return FColonnesCreation.GetByNumero(ANumero);
-  }
-  TAbstractInfoColonne* ColonneParNom(const String& ANom) const noexcept { return FColonnesOrdonnees.GetByNom(ANom); }
-  TAbstractInfoColonne* ColonneAfficheeParNom(const String& ANom) const noexcept {
-    return FColonnesAffichees.GetByNom(ANom);
-  }
-  int32_t GetNumeroColonne(const String& ANom) const noexcept;
-  String GetNomColonne(int32_t ANumero) const;
-  String GetNomColonneAffichee(int32_t APosition) const;
-  // Display position (1-based), 0 when hidden, -1 for an unknown number.
-  int32_t GetRangAffichage(int32_t ANumero) const noexcept;
-  int32_t GetRangOrdonne(int32_t ANumero) const noexcept;
-  int32_t GetRangColonneParNom(const String& ANom) const noexcept;
-  bool EstColonneAffichee(int32_t ANumero) const noexcept;
-  bool EstColonneAffichee(const String& ANom) const noexcept;
-  int32_t NombreColonnes() const noexcept { return FColonnesCreation.Count(); }
-  int32_t NombreColonnesVisibles();
-  String GetNomColonneEnX(int32_t X);
-  int32_t GetXColonne(const String& ANom);
-  int32_t LargeurColonneCoche() const noexcept;
-  const TTableInfoColonneOrdreCreation& ColonnesCreation() const noexcept { return FColonnesCreation; }
-  const TTableInfoColonneOrdonnee& ColonnesOrdonnees() const noexcept { return FColonnesOrdonnees; }
-  const TTableInfoColonneOrdonnee& ColonnesAffichees() const noexcept { return FColonnesAffichees; }
-  const TypeListe<int32_t>& OrdreEditionCreation() const noexcept { return FOrdreEditionCreation; }
-
-  // The grid takes the descriptor; the new number of descriptors.
-  int32_t AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne);
-  void ViderColonnes();
-  void RafraichirColonnes();
-  void ReconstruireColonnesAffichees();
-  void DeplacerColonne(int32_t ANumero, int32_t APosition);
-  void DeplacerColonneParNom(const String& ANom, int32_t APosition);
-  void SetColonneAffichee(int32_t ANumero, bool AVisible);
-  void SetColonneAffichee(const String& ANom, bool AVisible);
-  int32_t GetLargeurColonne(int32_t ANumero) const;
-  int32_t GetLargeurColonne(const String& ANom) const;
-  void SetLargeurColonne(int32_t ANumero, int32_t ALargeur);
-  void SetLargeurColonne(const String& ANom, int32_t ALargeur);
-  void LargeursParDefaut();
-  int32_t BornerLargeurColonne(int32_t AIndex, int32_t ALargeur);
-  void AppliquerOrdreColonnes(const std::vector<int32_t>& ANumeros, const std::vector<bool>& AAffichees);
-  void SetOrdreEditionCreation(int32_t ANumeroColonne, int32_t APosition);
+  // --- Column tables: the descriptors, their order, the ones shown, the creation line's order and the
+  // column settings (grid_qt/TablesColonnesListe.h)
+  TTablesColonnesListe& TablesColonnes() noexcept { return FTablesColonnes; }
+  const TTablesColonnesListe& TablesColonnes() const noexcept { return FTablesColonnes; }
   // --- Title painters the columns call (PeintresListe.cpp; the others in grid_qt/PeintresListe.h)
   // A title cell: the long title, or the short one when the long one does not fit.
   virtual void DrawTitle(const TRect& ARect, const String& ALong, const String& ACourt);
@@ -443,10 +394,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   TypeEnsemble<uint32_t> FLignesSelectionnees;
   TGridCellsSelection FCellulesSelectionnees;
   bool FColonneCoche = false;
-  TypeListe<int32_t> FOrdreEditionCreation;
-  TTableInfoColonneOrdreCreation FColonnesCreation;
-  TTableInfoColonneOrdonnee FColonnesOrdonnees;
-  TTableInfoColonneOrdonnee FColonnesAffichees;
+  // The column tables (TablesColonnesListe.cpp).
+  friend class TTablesColonnesListe;
+  TTablesColonnesListe FTablesColonnes{*this};
   TRef<IInterfaceurListe> FInterfaceur;
   float FEchellePolice = 1.0F;
   TSize FTailleCaractere;

@@ -126,7 +126,7 @@ void TPartiesFixesListe::RendreLignesBas() {
       TRect R(x, y, x2 + LLigneV, y + h + LLigneH);
       if (j >= T || (LPartiel && j == D.LastVisibleCol)) {
         R.Right = std::min(R.Right, W);
-        TAbstractInfoColonne* LColonne = Grille().ColonneAffichee(j);
+        TAbstractInfoColonne* LColonne = Grille().TablesColonnes().ColonneAffichee(j);
         if (LColonne != nullptr) {
           TListRQTDrawState LEtat;
           if (LTitre || j < Grille().GetFixedCols()) {
@@ -185,12 +185,12 @@ TAbstractInfoColonne* TPartiesFixesListe::CelluleBasSousPoint(TPoint APoint, TLi
     const std::vector<TypeFixedCell>& LCellules = FLignesBas[size_t(i)].Cells;
     if (T > 0 && T < static_cast<int32_t>(LCellules.size()) && LCellules[size_t(T)].TitleRect.Contains(APoint)) {
       ACoord = TListCoord{T - 1, i};
-      return Grille().ColonneAffichee(T - 1);
+      return Grille().TablesColonnes().ColonneAffichee(T - 1);
     }
     for (int32_t j = 0; j < static_cast<int32_t>(LCellules.size()); ++j)
       if (LCellules[size_t(j)].Rect.Contains(APoint)) {
         ACoord = TListCoord{j - T, i};
-        return Grille().ColonneAffichee(j);
+        return Grille().TablesColonnes().ColonneAffichee(j);
       }
   }
   ACoord = TListCoord{-1, -1};

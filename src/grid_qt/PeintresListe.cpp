@@ -1001,7 +1001,7 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   if (G.FFrappe.TexteRecherche().empty() || G.FFrappe.EtatRecherche() == 0 || G.FListe->NombreTris() < 1) return;
   TCurseurTri* t = G.FListe->CurseurTri(1);
   if (t == nullptr) return;
-  const int32_t p = G.GetRangAffichage(t->GetNumeroColonne()) - 1;
+  const int32_t p = G.TablesColonnes().GetRangAffichage(t->GetNumeroColonne()) - 1;
   if (p < 0) return;
   TDrawInfoListe D;
   G.CalcDrawInfo(D);

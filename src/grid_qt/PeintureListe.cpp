@@ -74,7 +74,7 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
   if (TDiagnosticsListe::EspionPeintures()) FDiagnostics.DebuterCellule(ACol, ARow);
   TCanvas& C = *GetCanvasDessin();
   try {
-    if (TAbstractInfoColonne* LColonne = FColonnesAffichees.Items(ACol)) {
+    if (TAbstractInfoColonne* LColonne = FTablesColonnes.ColonneAffichee(ACol)) {
       if (FRQTOptions.Contient(AvecCreation) && ARow == FFixedRows - 1) {
         C.Font().Assign(Font());
         TRect R = ARect;
@@ -336,9 +336,9 @@ void TPeintureListe::DessinerLignes(const TDrawInfoListe& D, bool ADoVert, bool 
     C.Pen().SetColor(ADoHorz ? AOnColor : AOffColor);
     // The segments: one per displayed column that draws lines, else the whole width.
     std::vector<std::pair<int32_t, int32_t>> LSegments;
-    if (FGrille.FColonnesAffichees.Count() > 0) {
+    if (FGrille.TablesColonnes().ColonnesAffichees().Count() > 0) {
       auto Ajouter = [&](int32_t c, int32_t g) {
-        TAbstractInfoColonne* d = FGrille.FColonnesAffichees.Items(c);
+        TAbstractInfoColonne* d = FGrille.TablesColonnes().ColonneAffichee(c);
         if (d == nullptr || !d->DrawLines || (c == 0 && FGrille.FColonneCoche)) return;
         if (g + 1 >= AStartX && g + 1 <= AStopX) LSegments.emplace_back(g, g + FGrille.GetColWidths(c));
       };
@@ -411,14 +411,14 @@ void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t AR
     while (x < AStopX && c < FGrille.FColCount) {
       const int32_t w = FGrille.GetColWidths(c);
       TRect R(x, y, x + w, y + h);
-      TAbstractInfoColonne* LColonne = FGrille.FColonnesAffichees.Items(c);
+      TAbstractInfoColonne* LColonne = FGrille.TablesColonnes().ColonneAffichee(c);
       if (LColonne != nullptr) {
         if (!LColonne->DrawLines) R.Bottom += D.VertLineWidth;
         const bool LLignesV =
             c < FGrille.FFixedCols ? FGrille.FOptions.Contient(goFixedVertLine) : FGrille.FOptions.Contient(goVertLine);
         if (LColonne->Borders != TColonneBorders{cbLeft, cbRight} && LLignesV) {
-          TAbstractInfoColonne* p = FGrille.FColonnesAffichees.Items(c - 1);
-          TAbstractInfoColonne* s = FGrille.FColonnesAffichees.Items(c + 1);
+          TAbstractInfoColonne* p = FGrille.TablesColonnes().ColonneAffichee(c - 1);
+          TAbstractInfoColonne* s = FGrille.TablesColonnes().ColonneAffichee(c + 1);
           if (!LColonne->Borders.Contient(cbLeft) || p == nullptr || !p->Borders.Contient(cbRight))
             R.Left -= D.HorzLineWidth;
           if (!LColonne->Borders.Contient(cbRight) ||
@@ -799,12 +799,12 @@ void TPeintureListe::DessinerDecorationsTitres() {
   TCanvas& C = *FGrille.GetCanvasDessin();
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(FGrille.Teintes().Couleurs().Accent);
-  if (FGrille.FColonnesAffichees.Count() == 0) {
+  if (FGrille.TablesColonnes().ColonnesAffichees().Count() == 0) {
     C.FillRect(TRect(0, H, FGrille.FGeometrie.GetLargeurUtile(D), H + LBande));
   } else {
     for (int32_t c = 0; c < FGrille.FColCount && c <= D.LastVisibleCol; ++c) {
       if (c >= FGrille.FFixedCols && c < FGrille.GetLeftCol()) continue;
-      TAbstractInfoColonne* d = FGrille.FColonnesAffichees.Items(c);
+      TAbstractInfoColonne* d = FGrille.TablesColonnes().ColonneAffichee(c);
       if (d == nullptr || !d->DrawTitleLine) continue;
       const TRect r = FGrille.CellRect(c, 0);
       if (r.IsEmpty()) continue;
@@ -815,7 +815,7 @@ void TPeintureListe::DessinerDecorationsTitres() {
   for (int32_t k = 1; k <= FGrille.FListe->NombreTris(); ++k) {
     TCurseurTri* t = FGrille.FListe->CurseurTri(k);
     if (t == nullptr || t->GetNumeroColonne() <= 0) continue;
-    const int32_t p = FGrille.GetRangAffichage(t->GetNumeroColonne()) - 1;
+    const int32_t p = FGrille.TablesColonnes().GetRangAffichage(t->GetNumeroColonne()) - 1;
     if (p < 0) continue;
     if (p < FGrille.FFixedCols || (p >= FGrille.GetLeftCol() && p <= D.LastVisibleCol))
       DessinerFlecheTri(FGrille.CellRect(p, LLigneTitre), k);

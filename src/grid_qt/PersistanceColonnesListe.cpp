@@ -50,14 +50,14 @@ void ChargerTris(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, TKVCu
   APanneau.Tris().SetNombreTris(0);
   int32_t LCompte = 0;
   bool LSensConnu = false;
-  for (TAbstractInfoColonne* c : AGrille.ColonnesOrdonnees().Elements()) {
+  for (TAbstractInfoColonne* c : AGrille.TablesColonnes().ColonnesOrdonnees().Elements()) {
     int32_t n = 0;
     bool LAvecSens = false;
     int8_t s = 1;
     if (c->Nom.empty() || !APersistance.LireTri(c->Nom, n, LAvecSens, s) || n < 1 || n > 2) continue;
-    AGrille.SetColonneAffichee(c->Numero, true);
+    AGrille.TablesColonnes().SetColonneAffichee(c->Numero, true);
     for (TypeRangVisibilite& r : ARangs)
-      if (r.FNumero == c->Numero) r.FVisibilite = AGrille.EstColonneAffichee(c->Numero);
+      if (r.FNumero == c->Numero) r.FVisibilite = AGrille.TablesColonnes().EstColonneAffichee(c->Numero);
     LNoms[size_t(n - 1)] = c->Nom;
     ++LCompte;
     if (LAvecSens) {
@@ -76,8 +76,8 @@ void ChargerTris(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, TKVCu
     const String& LNom = LNoms[size_t(j - 1)];
     if (!LNom.empty())
       c->SetNomColonne(LNom);
-    else if (AGrille.ColonnesAffichees().Count() >= j)
-      c->SetNomColonne(AGrille.ColonneAffichee(j - 1)->Nom);
+    else if (AGrille.TablesColonnes().ColonnesAffichees().Count() >= j)
+      c->SetNomColonne(AGrille.TablesColonnes().ColonneAffichee(j - 1)->Nom);
     c->Affecter(c->GetNumeroColonne(), static_cast<uint8_t>(LSens[size_t(j - 1)]));
   }
   if (LSensConnu && AGrille.GetInterfaceur()) {
@@ -100,11 +100,12 @@ void EcrireColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, ui
   const bool LLargeurs = (AFlags & fpcLargeurs) != 0 && AGrille.GetOptions().Contient(goColSizing);
   // Every column of the user's order, hidden ones included: a hidden column stays hidden.
   int32_t LRang = 0;
-  for (TAbstractInfoColonne* c : AGrille.ColonnesOrdonnees().Elements()) {
+  for (TAbstractInfoColonne* c : AGrille.TablesColonnes().ColonnesOrdonnees().Elements()) {
     ++LRang;
     if ((AFlags & fpcOrdre) != 0) APersistance.EcrireRang(c->Nom, LRang);
     if (LLargeurs) APersistance.EcrireLargeur(c->Nom, c->Largeur, c->LargeurMM);
-    if ((AFlags & fpcVisibilite) != 0) APersistance.EcrireVisible(c->Nom, AGrille.EstColonneAffichee(c->Numero));
+    if ((AFlags & fpcVisibilite) != 0)
+      APersistance.EcrireVisible(c->Nom, AGrille.TablesColonnes().EstColonneAffichee(c->Numero));
     if ((AFlags & fpcAutorisation) != 0) APersistance.EcrireAutorisee(c->Nom, c->Autorisee);
     if ((AFlags & fpcEditabilite) != 0) APersistance.EcrireEditable(c->Nom, c->GetEditable());
     if ((AFlags & fpcTri) != 0) {
@@ -130,7 +131,7 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
   AGrille.DebutMiseAJour();
   {
     const auto LFin = SurSortie([&AGrille] { AGrille.FinMiseAJour(); });
-    const std::vector<TAbstractInfoColonne*> LOrdre = AGrille.ColonnesOrdonnees().Elements();
+    const std::vector<TAbstractInfoColonne*> LOrdre = AGrille.TablesColonnes().ColonnesOrdonnees().Elements();
     for (size_t i = 0; i < LOrdre.size() && LOrdre[i] != nullptr; ++i) {
       TAbstractInfoColonne& c = *LOrdre[i];
       int32_t L = 0, LMM = 0, LRang = static_cast<int32_t>(i) + 1;
@@ -144,7 +145,7 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
       if ((AFlags & fpcEditabilite) != 0 && APersistance.LireEditable(c.Nom, b)) c.SetEditable(b);
       int32_t LLu = 0;
       if ((AFlags & fpcOrdre) != 0 && APersistance.LireRang(c.Nom, LLu)) LRang = LLu;
-      bool LVisible = AGrille.EstColonneAffichee(c.Numero);
+      bool LVisible = AGrille.TablesColonnes().EstColonneAffichee(c.Numero);
       if ((AFlags & fpcVisibilite) != 0 && APersistance.LireVisible(c.Nom, b)) LVisible = b;
       // The column's own rules win over the store.
       LVisible = (LVisible || c.ToujoursVisible) && c.Autorisee;
@@ -162,9 +163,9 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
         LNumeros.push_back(r.FNumero);
         LAffichees.push_back(r.FVisibilite);
       }
-      AGrille.AppliquerOrdreColonnes(LNumeros, LAffichees);
+      AGrille.TablesColonnes().AppliquerOrdreColonnes(LNumeros, LAffichees);
     }
-    AGrille.RafraichirColonnes();
+    AGrille.TablesColonnes().RafraichirColonnes();
     AGrille.Initialize();
   }
   if (LTrouve) {

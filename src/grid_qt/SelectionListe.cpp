@@ -208,7 +208,7 @@ void TOrvikListe::MouvementArborescent(TListCoord& T, bool ADroite) {
   if (LDeployable) {
     LCumul.NumeroArticle = LNumero;
     TypeInfosCell LInfos;
-    for (TAbstractInfoColonne* c : FColonnesAffichees.Elements()) {
+    for (TAbstractInfoColonne* c : FTablesColonnes.ColonnesAffichees().Elements()) {
       c->CompleterInfosCumul(LNumero, LCumul, LInfos);
       if (!LCumul.EstDeployable()) {
         LDeployable = false;

@@ -404,7 +404,7 @@ void TKVCustomSkinListe::SetInterfaceur(IInterfaceurListe* AInterfaceur) {
 }
 
 int32_t TKVCustomSkinListe::AjouterColonne(std::unique_ptr<TAbstractInfoColonne> AColonne) {
-  const int32_t n = FGrille->AjouterColonne(std::move(AColonne));
+  const int32_t n = FGrille->TablesColonnes().AjouterColonne(std::move(AColonne));
   RecalculerDisposition();
   return n;
 }
@@ -518,7 +518,7 @@ void TKVCustomSkinListe::Paint() {
     C.Pen().SetColor(FGrille->Teintes().GetLineColor());
     const int32_t LDroite = FAscV->GetVisible() ? FAscV->GetBoundsRect().Right : G.Right + 1;
     const int32_t LBas = FAscH->GetVisible() ? FAscH->GetBoundsRect().Bottom : G.Bottom + 1;
-    C.Rectangle(TRect(FGrille->LargeurColonneCoche(), 0, LDroite, LBas));
+    C.Rectangle(TRect(FGrille->TablesColonnes().LargeurColonneCoche(), 0, LDroite, LBas));
   }
 }
 

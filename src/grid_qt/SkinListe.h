@@ -331,7 +331,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   // The check column (column 0): switching it on keeps at least one fixed column.
   bool GetColonneCoche() const noexcept { return FGrille->GetColonneCoche(); }
   void SetColonneCoche(bool AValeur);
-  int32_t GetLargeurColonneCoche() const noexcept { return FGrille->LargeurColonneCoche(); }
+  int32_t GetLargeurColonneCoche() const noexcept { return FGrille->TablesColonnes().LargeurColonneCoche(); }
   // The width of the panel's frame line.
   static constexpr int32_t GetLargeurBord() noexcept { return 1; }
   // The height that shows N rows of the default height.
@@ -362,18 +362,24 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
 
   // --- Columns (numbers: creation numbers from 1; display positions from 1)
   void ViderColonnes();
-  int32_t GetNombreColonnes() const noexcept { return FGrille->NombreColonnes(); }
+  int32_t GetNombreColonnes() const noexcept { return FGrille->TablesColonnes().NombreColonnes(); }
   TAbstractInfoColonne* GetColonneParNumero(int32_t ANumero) const noexcept {
-    return FGrille->ColonneParNumero(ANumero);
+    return FGrille->TablesColonnes().ColonneParNumero(ANumero);
   }
-  TAbstractInfoColonne* GetColonneParNom(const String& ANom) const noexcept { return FGrille->ColonneParNom(ANom); }
-  int32_t GetNumeroColonne(const String& ANom) const noexcept { return FGrille->GetNumeroColonne(ANom); }
-  String GetNomColonne(int32_t ANumero) const { return FGrille->GetNomColonne(ANumero); }
-  bool ColonneVisible(const String& ANom) const noexcept { return FGrille->EstColonneAffichee(ANom); }
+  TAbstractInfoColonne* GetColonneParNom(const String& ANom) const noexcept {
+    return FGrille->TablesColonnes().ColonneParNom(ANom);
+  }
+  int32_t GetNumeroColonne(const String& ANom) const noexcept {
+    return FGrille->TablesColonnes().GetNumeroColonne(ANom);
+  }
+  String GetNomColonne(int32_t ANumero) const { return FGrille->TablesColonnes().GetNomColonne(ANumero); }
+  bool ColonneVisible(const String& ANom) const noexcept { return FGrille->TablesColonnes().EstColonneAffichee(ANom); }
   // Hiding a column re-applies the sort cursors' columns.
   void SetColonneVisible(const String& ANom, bool AVisible);
-  int32_t GetLargeurColonne(const String& ANom) const { return FGrille->GetLargeurColonne(ANom); }
-  void SetLargeurColonne(const String& ANom, int32_t ALargeur) { FGrille->SetLargeurColonne(ANom, ALargeur); }
+  int32_t GetLargeurColonne(const String& ANom) const { return FGrille->TablesColonnes().GetLargeurColonne(ANom); }
+  void SetLargeurColonne(const String& ANom, int32_t ALargeur) {
+    FGrille->TablesColonnes().SetLargeurColonne(ANom, ALargeur);
+  }
   // Columns by rank and position, widths by number (grid_qt/ColonnesSkinListe.h).
   TColonnesSkinListe& Colonnes() noexcept { return FColonnes; }
   // The number of locked leading columns (kept with the column settings).

@@ -293,7 +293,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     const int32_t LTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
                                 ? FGeometrie.PositionLigne(FFixedRows - 1, D, false)
                                 : D.VertFixedBoundary;
-    if (Y < LTitres) FSouris.ClicTitre(GetNomColonneEnX(X), X, Y);
+    if (Y < LTitres) FSouris.ClicTitre(TablesColonnes().GetNomColonneEnX(X), X, Y);
   }
 }
 
@@ -311,16 +311,7 @@ String TOrvikListe::LienMail(const String& AAdresse) {
 }
 
 void TOrvikListe::ColumnMoved(int32_t AFrom, int32_t ATo) {
-  TAbstractInfoColonne* A = ColonneAffichee(AFrom);
-  TAbstractInfoColonne* B = ColonneAffichee(ATo);
-  if (A != nullptr && B != nullptr) {
-    const int32_t ia = FColonnesOrdonnees.IndexOf(A), ib = FColonnesOrdonnees.IndexOf(B);
-    if (ia >= 0 && ib >= 0) {
-      FColonnesOrdonnees.Move(ia, ib);
-      ReconstruireColonnesAffichees();
-      RafraichirColonnes();
-    }
-  }
+  FTablesColonnes.DeplacerColonneAffichee(AFrom, ATo);
   Invalidate();
   FListe->SurColumnMoved(AFrom, ATo);
 }
@@ -616,7 +607,7 @@ void TSourisListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_
 
 bool TSourisListe::ActionEditionPermise(const TListCoord& C, TShiftState AShift) {
   const bool LDouble = AShift.Contains(TShiftStateItem::ssDouble);
-  TAbstractInfoColonne* LColonne = FGrille.ColonneAffichee(C.X);
+  TAbstractInfoColonne* LColonne = FGrille.TablesColonnes().ColonneAffichee(C.X);
   if (LColonne == nullptr) return LDouble;
   uint32_t LNumero = 0;
   FGrille.ArticleDeLigne(C.Y, LNumero);
@@ -770,7 +761,7 @@ void TSourisListe::TerminerDeplacement() {
 
 void TSourisListe::ClicTitre(const String& ANomColonne, int32_t X, int32_t Y) {
   if (FGrille.FListe->AvecSurAutoriserTri() && !FGrille.FListe->SurAutoriserTriEn(ANomColonne, X, Y)) return;
-  const int32_t LNumero = ANomColonne.empty() ? -1 : FGrille.GetNumeroColonne(ANomColonne);
+  const int32_t LNumero = ANomColonne.empty() ? -1 : FGrille.TablesColonnes().GetNumeroColonne(ANomColonne);
   FGrille.FListe->SetColonneCliquee(LNumero <= 0 ? -1 : LNumero);
   if (FGrille.FListe->NombreTris() == 1) {
     TCurseurTri* t = FGrille.FListe->CurseurTri(1);

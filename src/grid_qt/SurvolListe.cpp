@@ -355,7 +355,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     const bool L = FGrille.FRQTOptions.Contient(AvecCreation) && C.Y == FGrille.FFixedRows - 1;
     TAbstractInfoColonne* V = nullptr;
     if (C.Y >= FGrille.FFixedRows || L) {
-      V = C.X >= 0 ? FGrille.ColonneAffichee(C.X) : nullptr;
+      V = C.X >= 0 ? FGrille.TablesColonnes().ColonneAffichee(C.X) : nullptr;
       if (V != nullptr) {
         bool LRafraichir = true;
         V->DessinerCelluleOverlay(C.X, C.Y, R, nullptr, L, LRafraichir);
@@ -428,7 +428,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   RafraichirSurcouches();
   TCurseurTri* U = nullptr;
   if (H) {
-    const String N = FGrille.GetNomColonneEnX(X);
+    const String N = FGrille.TablesColonnes().GetNomColonneEnX(X);
     if (FGrille.FListe->AvecSurAutoriserTri()) H = FGrille.FListe->SurAutoriserTri(N);
     if (H) {
       for (int32_t k = 1; k <= FGrille.FListe->NombreTris() && U == nullptr; ++k)

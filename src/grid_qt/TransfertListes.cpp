@@ -162,13 +162,13 @@ void TKVSkinTransfert::AjusterColonnes() {
   for (TListeTransfert* L : {FListeDestination, FListeOrigine}) {
     L->SetScrollBars(ssVertical);
     TOrvikListe& G = *L->Grille();
-    const int32_t n = G.ColonnesAffichees().Count();
+    const int32_t n = G.TablesColonnes().ColonnesAffichees().Count();
     if (n == 0) continue;
     const int32_t LPlace = L->Proprietaire().LargeurUtileColonnes();
     const int32_t LMin = std::max(1, G.GetDefaultMinColWidth());
     for (int32_t i = 0; i < n; ++i) {
       const int32_t LLargeur = i < n - 1 ? LPlace / n : LPlace - (n - 1) * (LPlace / n);
-      G.SetLargeurColonne(G.ColonneAffichee(i)->Numero, std::max(LMin, LLargeur));
+      G.TablesColonnes().SetLargeurColonne(G.TablesColonnes().ColonneAffichee(i)->Numero, std::max(LMin, LLargeur));
     }
   }
 }
@@ -267,16 +267,16 @@ void TKVSkinTransfert::AjouterColonne(bool ADestination, TAbstractInfoColonneBas
 }
 
 void TKVSkinTransfert::ViderColonnes() {
-  FListeDestination->Grille()->ViderColonnes();
-  FListeOrigine->Grille()->ViderColonnes();
+  FListeDestination->Grille()->TablesColonnes().ViderColonnes();
+  FListeOrigine->Grille()->TablesColonnes().ViderColonnes();
 }
 
 void TKVSkinTransfert::RegrouperTitresColonnes() {
   for (TListeTransfert* L : {FListeDestination, FListeOrigine}) {
     TOrvikListe& G = *L->Grille();
-    if (G.NombreColonnes() <= 1) continue;
+    if (G.TablesColonnes().NombreColonnes() <= 1) continue;
     bool LTexte = false;
-    for (TAbstractInfoColonne* c : G.ColonnesAffichees().Elements()) {
+    for (TAbstractInfoColonne* c : G.TablesColonnes().ColonnesAffichees().Elements()) {
       G.FusionsTitres().DefinirFusionTitre(c->Nom, 1, 0);
       if (!LTexte && !c->TitreLong.empty()) {
         G.FusionsTitres().DefinirTexteFusion(1, c->TitreLong);

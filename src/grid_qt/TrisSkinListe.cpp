@@ -118,12 +118,12 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
 
 String TTrisSkinListe::GetNomColonneTri(int32_t AIndex) {
   if (AIndex < 1 || AIndex > 2) return String();
-  return FPanneau.FGrille->GetNomColonne(GetCurseurTri(AIndex)->GetNumeroColonne());
+  return FPanneau.FGrille->TablesColonnes().GetNomColonne(GetCurseurTri(AIndex)->GetNumeroColonne());
 }
 
 void TTrisSkinListe::SetNomColonneTri(int32_t AIndex, const String& ANom) {
   if (AIndex < 1 || AIndex > 2) return;
-  GetCurseurTri(AIndex)->SetNumeroColonne(FPanneau.FGrille->GetNumeroColonne(ANom));
+  GetCurseurTri(AIndex)->SetNumeroColonne(FPanneau.FGrille->TablesColonnes().GetNumeroColonne(ANom));
 }
 
 // ---------------------------------------------------------------------------

@@ -341,7 +341,7 @@ void TCellulesListeSelec::ReinitialiserAffichage() {
 int32_t TCellulesListeSelec::DessinerCelluleContenu(int32_t ACol, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
   TContenuSelec* LContenu = FListe.GetContenu();
   const int32_t L = FListe.LigneGrilleVersLigne(ARow);
-  auto* d = dynamic_cast<TInfoColonneListeSelec*>(FListe.FGrille->ColonnesOrdonnees().Items(ACol));
+  auto* d = dynamic_cast<TInfoColonneListeSelec*>(FListe.FGrille->TablesColonnes().ColonnesOrdonnees().Items(ACol));
   int32_t C = d != nullptr ? d->GetColContenu() : FListe.Colonnes().ColonneContenuDeRang(ACol);
   TypeOptionsAffichageCellule o =
       TypeOptionsAffichageCellule::Create(FListe.FGrille, L, AEtat.Contient(TRQTDrawState::gdFixed));

@@ -528,10 +528,10 @@ std::vector<TypeDescriptifColonne> ConstruireDescriptifs(TKVCustomSkinListe& APa
   TOrvikListe& G = *APanneau.Grille();
   std::vector<TypeDescriptifColonne> r;
   AAvecTitreCourt = false;
-  for (int32_t n = 1; n <= G.NombreColonnes(); ++n) {
-    TAbstractInfoColonne* c = G.ColonneParNumero(n);
+  for (int32_t n = 1; n <= G.TablesColonnes().NombreColonnes(); ++n) {
+    TAbstractInfoColonne* c = G.TablesColonnes().ColonneParNumero(n);
     if (c == nullptr) continue;
-    const String LNom = G.GetNomColonne(n);
+    const String LNom = G.TablesColonnes().GetNomColonne(n);
     String LChemin;
     for (int32_t LRangee = 0; LRangee < G.GetFixedRows(); ++LRangee) {
       String LTexte;
@@ -542,7 +542,8 @@ std::vector<TypeDescriptifColonne> ConstruireDescriptifs(TKVCustomSkinListe& APa
     const bool LFixe = n - 1 < G.GetFixedCols() || Contient(AParametres.Fixes, LNom);
     TypeDescriptifColonne d = TypeDescriptifColonne::Create(
         LNom, c->TitreCourt, SansBlancsNiControles(LChemin + c->TitreLong), c->HintCelluleTitre(),
-        G.EstColonneAffichee(LNom), LFixe || c->ToujoursVisible, LFixe, G.GetRangColonneParNom(LNom) - 1, 0);
+        G.TablesColonnes().EstColonneAffichee(LNom), LFixe || c->ToujoursVisible, LFixe,
+        G.TablesColonnes().GetRangColonneParNom(LNom) - 1, 0);
     d.Cachee = Contient(AParametres.Cachees, LNom);
     d.Cumulable = Contient(AParametres.Cumulables, LNom);
     d.AvecImgPaletteCouleur = Contient(AParametres.Palette, LNom);
@@ -568,14 +569,14 @@ bool PersonnaliserColonnesListe(TKVCustomSkinListe& APanneau, const TypePersonna
                       ANombreCumuls, AParametres.Option, LAvecTitreCourt);
   if (AParametres.AvecLargeursParDefaut)
     F->SetActionLargeursParDefaut([&APanneau, Signaler](TComponent*) {
-      if (!Signaler(pcParDefaut)) APanneau.Grille()->LargeursParDefaut();
+      if (!Signaler(pcParDefaut)) APanneau.Grille()->TablesColonnes().LargeursParDefaut();
     });
   F->SetDecorateur(AParametres.Decorateur);
   const auto LLiberer = SurSortie([&F] { F->LibererDecorateur(); });
   if (F->ExecuterChoix() != mrOk) return false;
   std::vector<std::pair<String, bool>> LEtat;
   F->GetEtatColonnes(LEtat);
-  APanneau.Grille()->AppliquerColonnes(LEtat);
+  APanneau.Grille()->TablesColonnes().AppliquerColonnes(LEtat);
   ANombreCumuls = F->GetNombreCumuls();
   Signaler(pcApresModale);
   return true;

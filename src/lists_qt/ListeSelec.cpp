@@ -405,8 +405,8 @@ void TListeSelec::InitialiserAffichage() {
   MajDisposition(0);
   if (!ChargerColonnes() && AvecOption(olsLargeursFixes))
     for (int32_t c : Colonnes().ColonnesAffichees())
-      FGrille->SetLargeurColonne(Colonnes().GetNomColonne(c),
-                                 LargeurAuPPI(std::abs(Colonnes().LargeurDeclaree(c)), GetCurrentPPI()));
+      FGrille->TablesColonnes().SetLargeurColonne(
+          Colonnes().GetNomColonne(c), LargeurAuPPI(std::abs(Colonnes().LargeurDeclaree(c)), GetCurrentPPI()));
   if (Colonnes().EstTrie()) {
     GetContenu()->Trier(*this, Colonnes().GetTriPrimaire(), Colonnes().GetTriSecondaire());
     InvaliderComptesCoches();
@@ -414,9 +414,9 @@ void TListeSelec::InitialiserAffichage() {
   if (FPersistance) MajDisposition(0);
   int32_t LPosition = 1;
   for (int32_t c : Colonnes().ColonnesCreation())
-    if (TAbstractInfoColonne* i = FGrille->ColonneParNom(Colonnes().GetNomColonne(c)))
-      FGrille->SetOrdreEditionCreation(i->Numero, LPosition++);
-  if (!Colonnes().ColonnesCreation().empty()) FGrille->SetOrdreEditionCreation(0, LPosition);
+    if (TAbstractInfoColonne* i = FGrille->TablesColonnes().ColonneParNom(Colonnes().GetNomColonne(c)))
+      FGrille->TablesColonnes().SetOrdreEditionCreation(i->Numero, LPosition++);
+  if (!Colonnes().ColonnesCreation().empty()) FGrille->TablesColonnes().SetOrdreEditionCreation(0, LPosition);
   MajBoutons();
   CreerBoutonTableAff();
   SetAffichageInitialise(true);
@@ -513,21 +513,22 @@ void TListeSelec::DefinirColonnesEditables(const std::vector<int32_t>& AModifiab
   Colonnes().DefinirEditables(AModifiables, ACreation);
   for (const std::vector<int32_t>* v : {&AModifiables, &ACreation})
     for (int32_t c : *v)
-      if (TAbstractInfoColonne* i = FGrille->ColonneParNom(Colonnes().GetNomColonne(c))) i->SetEditable(true);
+      if (TAbstractInfoColonne* i = FGrille->TablesColonnes().ColonneParNom(Colonnes().GetNomColonne(c)))
+        i->SetEditable(true);
 }
 
 void TListeSelec::CreerColonnes() {
   TCurseurTri* LCurseur1 = FListeChoix->Tris().GetCurseurTri(1);
   TCurseurTri* LCurseur2 = FListeChoix->Tris().GetCurseurTri(2);
   const String LTri1 = LCurseur1->GetNomColonne(), LTri2 = LCurseur2->GetNomColonne();
-  FGrille->ViderColonnes();
+  FGrille->TablesColonnes().ViderColonnes();
   for (int32_t c : Colonnes().ColonnesDefinies()) {
     const bool LModifiable = std::find(Colonnes().ColonnesModifiables().begin(), Colonnes().ColonnesModifiables().end(),
                                        c) != Colonnes().ColonnesModifiables().end();
-    FGrille->AjouterColonne(std::make_unique<TInfoColonneListeSelec>(
+    FGrille->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneListeSelec>(
         this, Colonnes().GetNomColonne(c), c, std::abs(Colonnes().LargeurCourante(c)), String(), LModifiable));
     if (Colonnes().RangColonneAffichee(c) < 0 || Colonnes().EstMasqueeForcee(c))
-      FGrille->SetColonneAffichee(Colonnes().GetNomColonne(c), false);
+      FGrille->TablesColonnes().SetColonneAffichee(Colonnes().GetNomColonne(c), false);
   }
   FTriSilencieux = true;
   const auto LFin = SurSortie([this] { FTriSilencieux = false; });
@@ -537,10 +538,10 @@ void TListeSelec::CreerColonnes() {
 
 void TListeSelec::AjouterColonneCoche() {
   FGrille->SetFixedCols(1);
-  if (FGrille->ColonneParNom(u"Check"_s) != nullptr) return;
-  const int32_t n = FGrille->AjouterColonne(
+  if (FGrille->TablesColonnes().ColonneParNom(u"Check"_s) != nullptr) return;
+  const int32_t n = FGrille->TablesColonnes().AjouterColonne(
       std::make_unique<TInfoColonneListeSelec>(this, u"Check"_s, -1, CLargeurColonneCheckSelec, String(), true));
-  FGrille->DeplacerColonne(n, 1);
+  FGrille->TablesColonnes().DeplacerColonne(n, 1);
   FGrille->SetFixedCols(1);
 }
 
@@ -580,9 +581,9 @@ bool TListeSelec::ChargerColonnes() {
     if (P.Tris().GetNombreTris() == LTris) {
       const auto Colonne = [this, &P](int32_t k, int32_t APrecedente) {
         const TCurseurTri* c = P.Proprietaire().CurseurTri(k);
-        return c == nullptr
-                   ? APrecedente
-                   : Colonnes().ColonneTriDeRang(FGrille->GetRangColonneParNom(c->GetNomColonne()), APrecedente);
+        return c == nullptr ? APrecedente
+                            : Colonnes().ColonneTriDeRang(
+                                  FGrille->TablesColonnes().GetRangColonneParNom(c->GetNomColonne()), APrecedente);
       };
       Colonnes().SetColonnesTri(Colonne(1, Colonnes().GetTriPrimaire()),
                                 Colonnes().GetTriSecondaire() < 0 ? -1 : Colonne(2, Colonnes().GetTriSecondaire()));
@@ -602,26 +603,27 @@ void TListeSelec::SauverColonnes() {
   std::vector<String> LMontrees;
   for (int32_t i = 0; i < FMasqueesForceesAffichees.Count(); ++i) {
     const String n = Colonnes().GetNomColonne(FMasqueesForceesAffichees.GetValue(i));
-    if (FGrille->ColonneParNom(n) != nullptr && !FGrille->EstColonneAffichee(FGrille->GetNumeroColonne(n))) {
-      FGrille->SetColonneAffichee(n, true);
+    if (FGrille->TablesColonnes().ColonneParNom(n) != nullptr &&
+        !FGrille->TablesColonnes().EstColonneAffichee(FGrille->TablesColonnes().GetNumeroColonne(n))) {
+      FGrille->TablesColonnes().SetColonneAffichee(n, true);
       LMontrees.push_back(n);
     }
   }
   FListeChoix->EcrireColonnes(*FPersistance, static_cast<uint8_t>(GetDrapeauxPersistance()));
-  for (const String& n : LMontrees) FGrille->SetColonneAffichee(n, false);
+  for (const String& n : LMontrees) FGrille->TablesColonnes().SetColonneAffichee(n, false);
 }
 
 void TListeSelec::RelireColonnes(bool ALireLargeurs) {
   std::vector<int32_t> LToutes, LAffichees;
   FMasqueesForceesAffichees = Colonnes().ColonnesMasqueesForcees;
-  for (TAbstractInfoColonne* i : FGrille->ColonnesOrdonnees().Elements()) {
+  for (TAbstractInfoColonne* i : FGrille->TablesColonnes().ColonnesOrdonnees().Elements()) {
     auto* c = dynamic_cast<TInfoColonneListeSelec*>(i);
     if (c == nullptr || c->GetColContenu() == -1) continue;
     const int32_t n = c->GetColContenu();
     LToutes.push_back(n);
-    if (FGrille->EstColonneAffichee(i->Numero)) {
+    if (FGrille->TablesColonnes().EstColonneAffichee(i->Numero)) {
       if (Colonnes().EstMasqueeForcee(n))
-        FGrille->SetColonneAffichee(i->Numero, false);
+        FGrille->TablesColonnes().SetColonneAffichee(i->Numero, false);
       else
         LAffichees.push_back(n);
     } else {
@@ -647,7 +649,7 @@ void TListeSelec::AppliquerColonnesTri() {
   if (Colonnes().GetTriPrimaire() >= 0 && Colonnes().RangColonneAffichee(Colonnes().GetTriPrimaire()) >= 0) {
     const String LNom = Colonnes().GetNomColonne(Colonnes().GetTriPrimaire());
     // Two sort columns swapped: the second cursor leaves the first one's new column first.
-    if (LCurseur2->GetNumeroColonne() == FGrille->GetNumeroColonne(LNom))
+    if (LCurseur2->GetNumeroColonne() == FGrille->TablesColonnes().GetNumeroColonne(LNom))
       LCurseur2->Affecter(0, LCurseur2->GetSensTri());
     LCurseur1->SetNomColonne(LNom);
   }
@@ -668,7 +670,8 @@ void TListeSelec::SurTrierColonnes(int32_t ADrapeaux) {
       const auto LFin = SurSortie([this] { FTriSilencieux = false; });
       c.SetNomColonne(Colonnes().GetNomColonne(LColonne));
     } else {
-      const int32_t LNouvelle = Colonnes().ColonneTriDeRang(FGrille->GetRangColonneParNom(c.GetNomColonne()), -2);
+      const int32_t LNouvelle =
+          Colonnes().ColonneTriDeRang(FGrille->TablesColonnes().GetRangColonneParNom(c.GetNomColonne()), -2);
       if (LNouvelle == -2) {
         // Outside the defined columns: the cursor goes back.
         FTriSilencieux = true;
@@ -715,7 +718,7 @@ void TListeSelec::SurLargeursColonnesUtilisateur() {
   if (LAffichees.empty()) return;
   for (int32_t c : LAffichees)
     if (Colonnes().LargeurCourante(c) >= 0)
-      Colonnes().SetLargeurCourante(c, FGrille->GetLargeurColonne(Colonnes().GetNomColonne(c)));
+      Colonnes().SetLargeurCourante(c, FGrille->TablesColonnes().GetLargeurColonne(Colonnes().GetNomColonne(c)));
   if (AvecOption(olsLargeursFixes)) {
     MajDisposition(0);
   } else {
@@ -729,11 +732,11 @@ void TListeSelec::SurLargeursColonnesUtilisateur() {
     const int32_t LReste = GetWidth() - GetLargeurFixe() - LAutres;
     if (LReste < std::min(20, std::abs(Colonnes().LargeurCourante(LDerniere)))) {
       Colonnes().SetLargeurCourante(LDerniere, 20);
-      FGrille->SetLargeurColonne(Colonnes().GetNomColonne(LDerniere), 20);
+      FGrille->TablesColonnes().SetLargeurColonne(Colonnes().GetNomColonne(LDerniere), 20);
       MajDisposition(0);
     } else {
       Colonnes().SetLargeurCourante(LDerniere, LReste);
-      FGrille->SetLargeurColonne(Colonnes().GetNomColonne(LDerniere), LReste);
+      FGrille->TablesColonnes().SetLargeurColonne(Colonnes().GetNomColonne(LDerniere), LReste);
     }
   }
   SauverColonnes();
@@ -745,7 +748,7 @@ int32_t TListeSelec::ListeChoixActionPersoColonne(bool AReinitialiser) {
   for (int32_t c : Colonnes().ColonnesDefinies()) {
     const int32_t l = LargeurAuPPI(Colonnes().LargeurDeclaree(c), GetCurrentPPI());
     Colonnes().SetLargeurCourante(c, l);
-    FGrille->SetLargeurColonne(Colonnes().GetNomColonne(c), std::abs(l));
+    FGrille->TablesColonnes().SetLargeurColonne(Colonnes().GetNomColonne(c), std::abs(l));
   }
   return 0;
 }
@@ -915,7 +918,8 @@ int32_t TListeSelec::ColonneCourante() { return Colonnes().ColonneContenuDeRang(
 int32_t TListeSelec::EpaisseurLigneGrille() { return FGrille->GetListLineWidth(); }
 
 TInfoColonneListeSelec* TListeSelec::ColonneCheck() const {
-  return AvecColonneCheck() ? dynamic_cast<TInfoColonneListeSelec*>(FGrille->ColonneParNom(u"Check"_s)) : nullptr;
+  return AvecColonneCheck() ? dynamic_cast<TInfoColonneListeSelec*>(FGrille->TablesColonnes().ColonneParNom(u"Check"_s))
+                            : nullptr;
 }
 
 int32_t TListeSelec::LargeurColonneCheck() {
@@ -926,7 +930,7 @@ int32_t TListeSelec::LargeurColonneCheck() {
 TListOptions TListeSelec::OptionsGrille() { return FGrille->GetOptions(); }
 
 void TListeSelec::AppliquerLargeurPanneau(int32_t AColonne, int32_t ALargeur) {
-  FGrille->SetLargeurColonne(Colonnes().GetNomColonne(AColonne), ALargeur);
+  FGrille->TablesColonnes().SetLargeurColonne(Colonnes().GetNomColonne(AColonne), ALargeur);
 }
 
 int32_t TListeSelec::HauteurLigneParDefaut() { return FGrille->GetDefaultRowHeight(); }
@@ -954,8 +958,8 @@ bool TListeSelec::eventFilter(QObject* AObjet, QEvent* AEvenement) {
       // A column edge dragged by the user: once the grid took the release, the model reads the widths back.
       QTimer::singleShot(0, this, [this] {
         for (int32_t c : Colonnes().ColonnesAffichees())
-          if (Colonnes().LargeurCourante(c) >= 0 &&
-              FGrille->GetLargeurColonne(Colonnes().GetNomColonne(c)) != Colonnes().LargeurCourante(c)) {
+          if (Colonnes().LargeurCourante(c) >= 0 && FGrille->TablesColonnes().GetLargeurColonne(
+                                                        Colonnes().GetNomColonne(c)) != Colonnes().LargeurCourante(c)) {
             SurLargeursColonnesUtilisateur();
             return;
           }

@@ -187,7 +187,7 @@ void TFicheGestionProfilsMessagerie::SetEditionAutorisee(bool AValeur) {
   else
     ListeProfils->SetRQTOptions({});
   ListeProfils->SetFixedRows(AValeur ? 2 : 1);
-  if (AValeur) ListeProfils->Grille()->SetOrdreEditionCreation(ColProfil->Numero, 0);
+  if (AValeur) ListeProfils->Grille()->TablesColonnes().SetOrdreEditionCreation(ColProfil->Numero, 0);
   PanelParametres->SetEnabled(AValeur);
   Rafraichir();
 }

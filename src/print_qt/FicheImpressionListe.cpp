@@ -395,7 +395,7 @@ namespace {
 std::vector<TypeColonneImprimee> ColonnesDeListe(TKVCustomSkinListe* AListe) {
   std::vector<TypeColonneImprimee> r;
   for (int32_t c = 0; c < AListe->GetColCount(); ++c) {
-    TAbstractInfoColonne* C = AListe->Grille()->ColonneAffichee(c);
+    TAbstractInfoColonne* C = AListe->Grille()->TablesColonnes().ColonneAffichee(c);
     if (C == nullptr) continue;
     // The width on screen, in tenths of a millimetre, unless the column has a printed width.
     const int32_t LLargeur = C->LargeurMM > 0 ? C->LargeurMM : AListe->GetColWidths(c) * 254 / PPILogique();

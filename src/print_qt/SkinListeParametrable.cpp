@@ -168,7 +168,7 @@ TAbstractInfoColonne* TKVSkinListeParametrable::AjouterColonne(const String& ANo
 std::vector<TAbstractInfoColonne*> TKVSkinListeParametrable::ColonnesAffichees() const {
   std::vector<TAbstractInfoColonne*> r;
   for (int32_t c = 0; c < FListe->GetColCount(); ++c)
-    if (TAbstractInfoColonne* C = FListe->Grille()->ColonneAffichee(c)) r.push_back(C);
+    if (TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(c)) r.push_back(C);
   return r;
 }
 
@@ -219,7 +219,7 @@ void TKVSkinListeParametrable::AppliquerLargeurs() {
     FApplicationLargeurs = true;
     const auto LFin = SurSortie([this] { FApplicationLargeurs = false; });
     for (int32_t r = 0; r < FListe->GetColCount(); ++r)
-      if (TAbstractInfoColonne* C = FListe->Grille()->ColonneAffichee(r))
+      if (TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(r))
         FListe->SetColWidths(r, MillimetresEnPixels(LargeurColonneMM(C)));
   }
   PlacerSeparateur();
@@ -229,7 +229,7 @@ void TKVSkinListeParametrable::ColonnesRedimensionnees() {
   if (FApplicationLargeurs) return;
   bool LChange = false;
   for (int32_t r = 0; r < FListe->GetColCount(); ++r) {
-    TAbstractInfoColonne* C = FListe->Grille()->ColonneAffichee(r);
+    TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(r);
     if (C == nullptr) continue;
     const int32_t LPixels = FListe->GetColWidths(r);
     if (LPixels == MillimetresEnPixels(LargeurColonneMM(C))) continue;
@@ -335,7 +335,7 @@ void TKVSkinListeParametrable::PeindreRegle() {
 
 void TKVSkinListeParametrable::DessinerCellule(int32_t ACol, int32_t ARow, const TRect& ARect) {
   if (ARow < FListe->GetFixedRows()) return;
-  TAbstractInfoColonne* C = FListe->Grille()->ColonneAffichee(ACol);
+  TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(ACol);
   TCanvas* LCanvas = FListe->Grille()->GetCanvasDessin();
   if (C == nullptr || LCanvas == nullptr) return;
   LCanvas->Brush().SetStyle(bsClear);

@@ -219,12 +219,12 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
   ListeEvenements->SurForcerHint = [this](TObjetControle* ASender, int32_t ANumLigne, const String& ANomCol) {
     return ListeEvenementsSurForcerHint(ASender, ANumLigne, ANomCol);
   };
-  g->ViderColonnes();
+  g->TablesColonnes().ViderColonnes();
   g->SetFixedRows(1);
   for (TypeColListeEvenements c : {TypeColListeEvenements::colDate, TypeColListeEvenements::colNiveau,
                                    TypeColListeEvenements::colCategorie, TypeColListeEvenements::colMessage})
     ListeEvenements->AjouterColonne(std::make_unique<TInfoColonneListeEvenements>(this, c));
-  g->SetColCount(g->ColonnesAffichees().Count());
+  g->SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
   AjouterControles();
   Actualiser();
 }
@@ -238,8 +238,8 @@ void TFrameJournalDesEvenements::Initialiser(ISourceJournalEvenements* ASource, 
   FDescripteurs = std::move(ADescripteurs);
   FPagesDebut = {0};
   FPage = 0;
-  ListeEvenements->Grille()->SetColonneAffichee(u"Categorie"_s, FCategories.size() != 1);
-  ListeEvenements->Grille()->SetColCount(ListeEvenements->Grille()->ColonnesAffichees().Count());
+  ListeEvenements->Grille()->TablesColonnes().SetColonneAffichee(u"Categorie"_s, FCategories.size() != 1);
+  ListeEvenements->Grille()->SetColCount(ListeEvenements->Grille()->TablesColonnes().ColonnesAffichees().Count());
   BtnAssistance->SetVisible(static_cast<bool>(EnvoyerAssistance));
   Actualiser();
 }
@@ -411,8 +411,8 @@ void TFrameJournalDesEvenements::PlacerNavigation() {
   // The message column takes the list's free width.
   TOrvikListe* g = ListeEvenements->Grille();
   int32_t LAutres = 0, LMessage = -1;
-  for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i) {
-    if (g->ColonneAffichee(i)->Nom == u"Message")
+  for (int32_t i = 0; i < g->TablesColonnes().ColonnesAffichees().Count(); ++i) {
+    if (g->TablesColonnes().ColonneAffichee(i)->Nom == u"Message")
       LMessage = i;
     else
       LAutres += g->GetColWidths(i);
@@ -565,7 +565,7 @@ void TFicheModaleJournalEvenements::Preparer(ISourceJournalEvenements* ASource, 
   Frame->Initialiser(ASource, std::move(ACategories), std::move(ADescripteurs));
   TOrvikListe* g = Frame->ListeEvenements->Grille();
   int32_t w = Frame->ListeEvenements->GetLargeurAscenseurV() + 8;
-  for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i) w += g->GetColWidths(i);
+  for (int32_t i = 0; i < g->TablesColonnes().ColonnesAffichees().Count(); ++i) w += g->GetColWidths(i);
   SetClientWidth(std::max(w, 600));
 }
 

@@ -191,7 +191,7 @@ void TFrameUtilisateurConnecte::ConfigurerColonnes() {
   String LNoms[2];
   for (int32_t i = 1; i <= 2; ++i)
     if (TCurseurTri* c = ListeConnections->Proprietaire().CurseurTri(i)) LNoms[i - 1] = c->GetNomColonne();
-  g->ViderColonnes();
+  g->TablesColonnes().ViderColonnes();
   g->SetFixedRows(1);
   ListeConnections->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   std::vector<TypeColonneUtilisateurConnecte> LColonnes{TCUC_Poste};
@@ -201,7 +201,7 @@ void TFrameUtilisateurConnecte::ConfigurerColonnes() {
   for (TypeColonneUtilisateurConnecte c : LColonnes)
     ListeConnections->AjouterColonne(
         std::make_unique<TInfoColUtilisateurConnecte>(c, this, DescriptionColonneUtilisateurConnecte(c)));
-  g->SetColCount(g->ColonnesAffichees().Count());
+  g->SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
   g->SetPopupMenu(MenuListe);
   ListeConnections->Tris().SetNombreTris(0);
   ListeConnections->Tris().SetNombreTris(2);
@@ -372,8 +372,8 @@ void TFrameUtilisateurConnecte::RepartirLargeurs() {
   TOrvikListe* g = ListeConnections->Grille();
   int32_t LFixes = 0, LSomme = 0;
   std::vector<int32_t> LPartagees;
-  for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i) {
-    const TypeColonneUtilisateurConnecte k = ColonneUtilisateurConnecte(g->ColonneAffichee(i)->Nom);
+  for (int32_t i = 0; i < g->TablesColonnes().ColonnesAffichees().Count(); ++i) {
+    const TypeColonneUtilisateurConnecte k = ColonneUtilisateurConnecte(g->TablesColonnes().ColonneAffichee(i)->Nom);
     if (std::find(std::begin(CColonnesPartagees), std::end(CColonnesPartagees), k) != std::end(CColonnesPartagees)) {
       LPartagees.push_back(i);
       LSomme += g->GetColWidths(i);

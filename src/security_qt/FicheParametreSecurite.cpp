@@ -239,9 +239,9 @@ void TFicheParametreSecuriteClientServeur::CreerListe(int32_t AIndice, TWinContr
   g->SetName(CNoms[AIndice]);
   g->SetParent(AParent);
   g->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
-  g->ViderColonnes();
-  g->AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP1));
-  g->AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP2));
+  g->TablesColonnes().ViderColonnes();
+  g->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP1));
+  g->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP2));
   g->SetColCount(2);
   g->SurValidation = [this, AIndice](int32_t ARow) { EditerEntree(AIndice, ARow); };
   g->SurSuppression = [this, g] { ListesSurSuppression(g); };

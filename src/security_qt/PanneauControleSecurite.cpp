@@ -98,7 +98,7 @@ TInfoColonneRqTSortedStringListIPPosteConnecte* TInfoColonneRqTSortedStringListI
   auto c = std::make_unique<TInfoColonneRqTSortedStringListIPPosteConnecte>(AFiche, AColonne, ALargeur,
                                                                             ADefaultHintCelluleTitre);
   TInfoColonneRqTSortedStringListIPPosteConnecte* r = c.get();
-  AListe->AjouterColonne(std::move(c));
+  AListe->TablesColonnes().AjouterColonne(std::move(c));
   return r;
 }
 
@@ -254,7 +254,7 @@ void TFrameCP_PanneauControleSecuriteClientServeur::Afficher() {
   const String LTitre = TitreDernieresConnexions(NiveauSecurite);
   if (!LTitre.empty()) LabelDerniereConnexion->SetCaption(LTitre);
   TGrilleDecouverte* g = RqTSortedStringListIPPosteConnecte;
-  g->ViderColonnes();
+  g->TablesColonnes().ViderColonnes();
   using TCol = TInfoColonneRqTSortedStringListIPPosteConnecte;
   TCol::CreateCol(this, g, colPosteconnecteHeure, CLargeursColonnesPostes[0], String());
   TCol::CreateCol(this, g, colPosteconnecteIP, CLargeursColonnesPostes[1], u"Adresse IP"_s);

@@ -401,7 +401,7 @@ TypeToucheDeValidation TKVTreeviewListe::EditerRangee(int32_t ARow) {
   const TListCoord C{0, ARow};
   if (G->Selection().PeutModifier(C)) {
     G->Edition().EditerCellules(C);
-  } else if (auto* c = dynamic_cast<TInfoColonneTreeList*>(G->ColonneAffichee(0))) {
+  } else if (auto* c = dynamic_cast<TInfoColonneTreeList*>(G->TablesColonnes().ColonneAffichee(0))) {
     bool LContinuer = false;
     c->AppliquerProcedureEdition(0, ARow, FDerniereTouche, LContinuer);
   }

@@ -75,7 +75,7 @@ String TTableAffOverview::Texte(int32_t ARang, int32_t AColonne) {
 // The list
 
 bool TListeXiOverview::HintCelluleListe(int32_t ACol, int32_t ARow, String& AHint) {
-  const TAbstractInfoColonne* c = Grille()->ColonneAffichee(ACol);
+  const TAbstractInfoColonne* c = Grille()->TablesColonnes().ColonneAffichee(ACol);
   if (c != nullptr && FFiche->ListeValeursSurAccederHint(c->Nom, ARow, AHint)) return true;
   return TKVCustomSkinListe::HintCelluleListe(ACol, ARow, AHint);
 }
@@ -107,7 +107,7 @@ TXiOverview::~TXiOverview() {
 void TXiOverview::Charger(TCustomXi& ASource) {
   FTable->Charger(ASource);
   TOrvikListe* G = ListeValeurs->Grille();
-  G->ViderColonnes();
+  G->TablesColonnes().ViderColonnes();
   for (int32_t i = 0; i < FTable->NombreColonnes; ++i)
     ListeValeurs->AjouterColonne(std::make_unique<TColonneOverview>(FTable->NomsColonnes[size_t(i)], i, FTable.Get()));
   G->SetFixedRows(1);
@@ -156,7 +156,7 @@ int32_t TXiOverview::ListeValeursSurParseur(const String& ATexte) {
 void TXiOverview::ListeValeursSurTrierColonnes() {
   TCurseurTri* t = ListeValeurs->Tris().GetCurseurTri(1);
   if (t == nullptr) return;
-  const String LNom = ListeValeurs->Grille()->GetNomColonne(t->GetNumeroColonne());
+  const String LNom = ListeValeurs->Grille()->TablesColonnes().GetNomColonne(t->GetNumeroColonne());
   const auto i = FTable->Colonnes.find(LNom);
   if (i == FTable->Colonnes.end()) return;
   FTable->ColonneTri = i->second;

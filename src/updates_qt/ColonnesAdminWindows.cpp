@@ -72,7 +72,7 @@ void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& 
 
 void AjouterColonneTexte(TGrilleDecouverte* AGrille, StringView ANom, const String& ATitre, int32_t ALargeur,
                          std::function<String(int32_t ALigne)> ATexte) {
-  AGrille->AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(
+  AGrille->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(
       ANom, ATitre, ALargeur,
       [AGrille, ATexte = std::move(ATexte)](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
         const int32_t LLigne = ARow - AGrille->GetFixedRows() + 1;

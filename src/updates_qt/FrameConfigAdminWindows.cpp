@@ -81,7 +81,7 @@ bool EstEtatAttente(uint32_t AEtat) { return AEtat == 2 || AEtat == 3 || AEtat =
 // A validated row (double click, Enter): the edition of the column of the current cell.
 void EditerCelluleCourante(TGrilleDecouverte* AListe, int32_t ARow) {
   const int32_t LCol = AListe->GetCurrent().X;
-  TAbstractInfoColonne* c = AListe->ColonneAffichee(LCol);
+  TAbstractInfoColonne* c = AListe->TablesColonnes().ColonneAffichee(LCol);
   if (c == nullptr) return;
   TypeToucheDeValidation LTouche = tvRetour;
   bool LContinuer = false;
@@ -106,7 +106,7 @@ class TInfoColonneReservation : public TInfoColonneAdminWindows {
   }
   static void CreateCol(TGrilleDecouverte* AListe, TFrameConfigAdminWindows* AFrame, TypeColonneReservation AType) {
     const bool p = AType == crPrefixeUrl;
-    AListe->AjouterColonne(std::make_unique<TInfoColonneReservation>(
+    AListe->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneReservation>(
         AFrame, AType, p ? u"PrefixeUrl" : u"Sddl", p ? u"Préfixe d'URL"_s : u"Autorisations"_s, p ? 320 : 380));
   }
   void AppliquerProcedureEdition(int32_t, int32_t ARow, TypeToucheDeValidation&, bool&) override {
@@ -131,7 +131,7 @@ class TInfoColonneLiaison : public TInfoColonneAdminWindows {
     static constexpr StringView CTitres[] = {u"Hôte", u"Port TCP", u"Certificat"};
     static constexpr int32_t CLargeurs[] = {200, 80, 420};
     const auto k = static_cast<size_t>(AType);
-    AListe->AjouterColonne(
+    AListe->TablesColonnes().AjouterColonne(
         std::make_unique<TInfoColonneLiaison>(AFrame, AType, CNoms[k], String(CTitres[k]), CLargeurs[k]));
   }
   // Any cell of a binding shows its certificate.
@@ -157,7 +157,7 @@ class TInfoColonneService : public TInfoColonneAdminWindows {
     static constexpr StringView CTitres[] = {u"Nom", u"Version", u"État", u"Démarrage"};
     static constexpr int32_t CLargeurs[] = {380, 100, 110, 110};
     const auto k = static_cast<size_t>(AType);
-    AListe->AjouterColonne(
+    AListe->TablesColonnes().AjouterColonne(
         std::make_unique<TInfoColonneService>(AFrame, AType, CNoms[k], String(CTitres[k]), CLargeurs[k]));
   }
 

@@ -157,7 +157,7 @@ TEST_F(ParametrageOrvik, ValeursParDefautEtListeAPlatEtTri) {
     std::vector<String> LPlat = Lignes(F);
     EXPECT_EQ(LPlat.size(), 11u);
     EXPECT_EQ(LPlat.front(), u"MesOptions.MaChaine");
-    EXPECT_EQ(F->ListeParam()->ColonnesAffichees().Count(), 5);
+    EXPECT_EQ(F->ListeParam()->TablesColonnes().ColonnesAffichees().Count(), 5);
     EXPECT_FALSE(F->LabelExtraction->GetVisible());
     // Sorted by the value, descending.
     F->TrierColonne(colType, -1);
@@ -170,7 +170,7 @@ TEST_F(ParametrageOrvik, ValeursParDefautEtListeAPlatEtTri) {
     F->TrierColonne(colProp, 1);
     F->ListeParamBoutonNiveauClick(1);
     EXPECT_EQ(Lignes(F).front(), u"[Test]");
-    EXPECT_EQ(F->ListeParam()->ColonnesAffichees().Count(), 6);
+    EXPECT_EQ(F->ListeParam()->TablesColonnes().ColonnesAffichees().Count(), 6);
     F->SetModalResult(mrCancel);
   });
 }

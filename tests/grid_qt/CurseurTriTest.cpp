@@ -40,7 +40,7 @@ TEST_F(GrilleCurseurs, ColonneDeLAutreCurseurRefusee) {
 }
 
 TEST_F(GrilleCurseurs, ColonnesMasqueesEtFixesADroite) {
-  FGrille->SetColonneAffichee(u"D", false);
+  FGrille->TablesColonnes().SetColonneAffichee(u"D", false);
   EXPECT_FALSE(FCurseur1.ColonneAcceptable(4));
   FPanneau.FixesDroite = {4};
   EXPECT_TRUE(FCurseur1.ColonneAcceptable(4)) << "colonne fixe a droite";
@@ -48,7 +48,7 @@ TEST_F(GrilleCurseurs, ColonnesMasqueesEtFixesADroite) {
   FCurseur1.SetNomColonne(u"E");
   ASSERT_EQ(FCurseur1.GetNomColonne(), u"E");
   // Hiding its column moves the cursor to the nearest shown column (D is hidden, C is cursor 2's).
-  FGrille->SetColonneAffichee(u"E", false);
+  FGrille->TablesColonnes().SetColonneAffichee(u"E", false);
   EXPECT_EQ(FCurseur1.GetNomColonne(), u"B");
   // The screen's veto skips a candidate.
   FPanneau.AvecVeto = true;

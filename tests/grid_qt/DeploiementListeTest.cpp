@@ -127,8 +127,8 @@ class TTableCumuls : public TTableGrille {
 };
 
 TEST_F(GrilleDeploiement, CellulesEtCumulsLusParLesColonnes) {
-  FGrille->AjouterColonne(std::make_unique<TColonneNom>(FTable.Get(), u"Nom"));
-  FGrille->AjouterColonne(std::make_unique<TColonneNom>(FTable.Get(), u"Autre"));
+  FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneNom>(FTable.Get(), u"Nom"));
+  FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneNom>(FTable.Get(), u"Autre"));
   TypeInfosCell i;
   ASSERT_TRUE(FGrille->InfosCellule(0, 2, TRect(0, 0, 40, 18), i));
   EXPECT_EQ(i.GetTexte(), u"a");
@@ -159,14 +159,14 @@ TEST_F(GrilleDeploiement, CellulesEtCumulsLusParLesColonnes) {
 }
 
 TEST_F(GrilleDeploiement, ChangementDEchelle) {
-  FGrille->AjouterColonne(TInfoColonne::CreateNom(u"Nom", 40, String()));
+  FGrille->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(u"Nom", 40, String()));
   FGrille->SetRowHeights(2, 30);
   const int32_t LHauteur = FGrille->GetDefaultRowHeight();
   FGrille->ChangeScale(2, 1);
   EXPECT_EQ(FGrille->GetDefaultRowHeight(), 2 * LHauteur);
   EXPECT_EQ(FGrille->GetRowHeights(2), 60);
   EXPECT_EQ(FGrille->GetColWidths(0), 80) << "largeurs du programme";
-  EXPECT_EQ(FGrille->ColonneParNom(u"Nom")->Largeur, 80);
+  EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"Nom")->Largeur, 80);
   // With column sizing, widths are the user's: a width not read from the settings returns to its default.
   FGrille->SetOptions(TListOptions{goColSizing, goRowSizing});
   FGrille->ChangeScale(1, 2);

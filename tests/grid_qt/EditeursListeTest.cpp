@@ -204,10 +204,10 @@ TEST_F(GrilleEdition, MarcheSurLesLignesDeDonnees) {
 TEST_F(GrilleEdition, MarcheDeLaLigneDeCreation) {
   SetRQT({AvecCreation, AvecMultiSelec});
   ASSERT_EQ(FGrille->GetFixedRows(), 1);
-  FGrille->SetOrdreEditionCreation(4, 0);
-  FGrille->SetOrdreEditionCreation(2, 1);
-  FGrille->SetOrdreEditionCreation(3, 2);
-  FGrille->SetOrdreEditionCreation(1, 3);
+  FGrille->TablesColonnes().SetOrdreEditionCreation(4, 0);
+  FGrille->TablesColonnes().SetOrdreEditionCreation(2, 1);
+  FGrille->TablesColonnes().SetOrdreEditionCreation(3, 2);
+  FGrille->TablesColonnes().SetOrdreEditionCreation(1, 3);
   // D, B, then C is read-only and skipped, then A; Return goes on along the line.
   FScript = std::vector<TColonneEditable::Reponse>(6, {tvRetour, true});
   FPanneau.PassesCreation = 2;

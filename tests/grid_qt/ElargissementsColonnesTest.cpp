@@ -44,14 +44,15 @@ TEST_F(ElargissementsColonnes, Exemples) {
       {"nom donne deux fois", {{u"A", 1, 0}, {u"A", 1, 0}}, {}, 100, 100, {150, 50, 50}},
   };
   for (const TCas& c : LCas) {
-    FGrille->ViderColonnes();
+    FGrille->TablesColonnes().ViderColonnes();
     Colonnes({u"A", u"B", u"C"});
-    for (const char16_t* m : c.Masquees) FGrille->SetColonneAffichee(String(m), false);
+    for (const char16_t* m : c.Masquees) FGrille->TablesColonnes().SetColonneAffichee(String(m), false);
     TTableElargissementsColonnes T;
     for (const TEntree& e : c.Entrees) T.DefinirElargissement(e.Nom, e.Coeff, e.Maximum);
     EXPECT_EQ(T.Elargir(*FGrille, c.Espace), c.Resultat) << c.Quoi;
-    const std::vector<int32_t> LLargeurs = {FGrille->GetLargeurColonne(u"A"_s), FGrille->GetLargeurColonne(u"B"_s),
-                                            FGrille->GetLargeurColonne(u"C"_s)};
+    const std::vector<int32_t> LLargeurs = {FGrille->TablesColonnes().GetLargeurColonne(u"A"_s),
+                                            FGrille->TablesColonnes().GetLargeurColonne(u"B"_s),
+                                            FGrille->TablesColonnes().GetLargeurColonne(u"C"_s)};
     EXPECT_EQ(LLargeurs, c.Largeurs) << c.Quoi;
   }
 }

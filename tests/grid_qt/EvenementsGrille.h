@@ -52,7 +52,7 @@ using TFabriqueColonneEdition =
     std::function<std::unique_ptr<TAbstractInfoColonne>(const String& ANom, bool AEditable)>;
 inline void PreparerGrilleEdition(TOrvikListe& AGrille, TTableGrille& ATable, int32_t ANombre,
                                   const TFabriqueColonneEdition& AColonne) {
-  for (const char16_t* n : {u"A", u"B", u"C", u"D"}) AGrille.AjouterColonne(AColonne(n, n[0] != u'C'));
+  for (const char16_t* n : {u"A", u"B", u"C", u"D"}) AGrille.TablesColonnes().AjouterColonne(AColonne(n, n[0] != u'C'));
   AGrille.SetFixedCols(0);
   ATable.DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
   for (int32_t r = 1; r <= ANombre; ++r) ATable.Ajouter(Ligne(u"x", r));

@@ -40,7 +40,7 @@ class GrilleExport : public ::testing::Test {
     int32_t v = 0;
     for (const char16_t* n : ANoms) FTable->Ajouter(Ligne(n, ++v));
     FTable->MettreAJour();
-    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
+    FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
     FGrille->SetFixedCols(0);
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     FGrille->SetColCount(1);

@@ -64,13 +64,13 @@ class GrilleFrappe : public ::testing::Test {
  protected:
   void SetUp() override {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 120);
-    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
-    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(
+    FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
+    FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(
         u"Valeur", FTable.Get(),
         [this](const TypeLigneGrille& l) { return FValeursEnTexte ? T(l.Nom.c_str()) : N(l.Valeur); }));
-    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Coche", FTable.Get(), [](const TypeLigneGrille&) {
-      return TypeInfosCell::CreateCoche(csCocheVerteAvecCadre, false);
-    }));
+    FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(
+        u"Coche", FTable.Get(),
+        [](const TypeLigneGrille&) { return TypeInfosCell::CreateCoche(csCocheVerteAvecCadre, false); }));
     FGrille->SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
     const std::vector<std::pair<const char16_t*, int32_t>> LLignes = {

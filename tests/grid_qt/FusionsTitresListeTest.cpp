@@ -58,7 +58,7 @@ TEST_F(GrilleFusions, GroupesEtTextes) {
   }
   EXPECT_EQ(TFusionsTitresListe::CleFusionTitre(1, u"A"), u"1##A");
   // Emptying the grid's columns forgets the groups, not the texts.
-  FGrille->ViderColonnes();
+  FGrille->TablesColonnes().ViderColonnes();
   EXPECT_EQ(F.GetFusionTitre(u"A", 1), 0u);
   EXPECT_EQ(F.GetFusionTitre(u"Z", 0), 0u);
   String LTexte;

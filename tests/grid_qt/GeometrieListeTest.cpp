@@ -213,18 +213,18 @@ TEST_F(GrilleGeometrie, ZoomDesHauteursIndividuelles) {
 
 TEST_F(GrilleGeometrie, ColonnesEtAbscisses) {
   Colonnes({u"A", u"B", u"C"}, 40);
-  EXPECT_EQ(FGrille->GetXColonne(u"A"), 1);
-  EXPECT_EQ(FGrille->GetXColonne(u"C"), 1 + 2 * 41);
-  EXPECT_EQ(FGrille->GetXColonne(u"Z"), 1 + 3 * 41) << "nom absent : toute la largeur";
-  EXPECT_EQ(FGrille->GetNomColonneEnX(-1), u"");
-  EXPECT_EQ(FGrille->GetNomColonneEnX(41), u"A");
-  EXPECT_EQ(FGrille->GetNomColonneEnX(42), u"B");
-  EXPECT_EQ(FGrille->GetNomColonneEnX(5000), u"C");
+  EXPECT_EQ(FGrille->TablesColonnes().GetXColonne(u"A"), 1);
+  EXPECT_EQ(FGrille->TablesColonnes().GetXColonne(u"C"), 1 + 2 * 41);
+  EXPECT_EQ(FGrille->TablesColonnes().GetXColonne(u"Z"), 1 + 3 * 41) << "nom absent : toute la largeur";
+  EXPECT_EQ(FGrille->TablesColonnes().GetNomColonneEnX(-1), u"");
+  EXPECT_EQ(FGrille->TablesColonnes().GetNomColonneEnX(41), u"A");
+  EXPECT_EQ(FGrille->TablesColonnes().GetNomColonneEnX(42), u"B");
+  EXPECT_EQ(FGrille->TablesColonnes().GetNomColonneEnX(5000), u"C");
   Info();
-  EXPECT_EQ(FGrille->Geometrie().ColonneALaPosition(45), FGrille->ColonneParNom(u"B"));
+  EXPECT_EQ(FGrille->Geometrie().ColonneALaPosition(45), FGrille->TablesColonnes().ColonneParNom(u"B"));
   EXPECT_EQ(FGrille->Geometrie().ColonneALaPosition(400), nullptr);
   FGrille->SetColonneCoche(true);
-  EXPECT_EQ(FGrille->LargeurColonneCoche(), 41);
+  EXPECT_EQ(FGrille->TablesColonnes().LargeurColonneCoche(), 41);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(ColonneClientGraphique, ConstructeursEtObjets) {
   auto* B =
       TKVInfoColonneClientGraphique::CreateTitre(*L, LVide, u"B"_s, u"b"_s, u"Bé"_s, 60, String(), false, nullptr);
   EXPECT_EQ(B->Numero, 2);
-  EXPECT_TRUE(L->Grille()->EstColonneAffichee(u"B"_s));
+  EXPECT_TRUE(L->Grille()->TablesColonnes().EstColonneAffichee(u"B"_s));
   EXPECT_EQ(B->GetGrille(), L->Grille()) << "sans liste parmi les objets, la grille donnee";
   auto* C =
       TKVInfoColonneClientGraphique::CreateNbChr(*L, LAvecListe, u"C"_s, u"c"_s, u"Cé"_s, String(), 5, false, nullptr);
@@ -57,21 +57,21 @@ TEST_F(ColonneClientGraphique, ConstructeursEtObjets) {
 
   auto U = NouveauRef<TUtilitaireEssai>();
   auto D = TKVInfoColonneClientGraphique::CreateUtil(*L->Grille(), u"D"_s, *U, LVide);
-  EXPECT_EQ(L->Grille()->NombreColonnes(), 3) << "pas ajoutee par son constructeur";
+  EXPECT_EQ(L->Grille()->TablesColonnes().NombreColonnes(), 3) << "pas ajoutee par son constructeur";
   EXPECT_EQ(D->TitreCourt, u"Court D");
   EXPECT_EQ(D->TitreLong, u"Long D");
   EXPECT_EQ(D->ChaineLargeurInitialeUC, u"0000");
   EXPECT_TRUE(D->ToujoursVisible);
   EXPECT_EQ(D->HintCelluleTitre(), u"Astuce");
-  EXPECT_EQ(L->Grille()->AjouterColonne(std::move(D)), 4);
+  EXPECT_EQ(L->Grille()->TablesColonnes().AjouterColonne(std::move(D)), 4);
   // The plain column takes the same facts from the utility, bound to the grid and not added either.
   auto P = TInfoColonne::CreateUtil(*L->Grille(), u"P"_s, *U);
-  EXPECT_EQ(L->Grille()->NombreColonnes(), 4);
+  EXPECT_EQ(L->Grille()->TablesColonnes().NombreColonnes(), 4);
   EXPECT_EQ(P->GetGrille(), L->Grille());
   EXPECT_EQ(std::make_tuple(P->TitreCourt, P->TitreLong, P->Largeur, P->GetLargeurDefautDPI96(),
                             P->ChaineLargeurInitialeUC, P->ToujoursVisible, P->HintCelluleTitre()),
             std::make_tuple(u"Court P"_s, u"Long P"_s, 77, 77, u"0000"_s, true, u"Astuce"_s));
-  EXPECT_EQ(L->Grille()->AjouterColonne(std::move(P)), 5);
+  EXPECT_EQ(L->Grille()->TablesColonnes().AjouterColonne(std::move(P)), 5);
 
   TypeInfosEdition E;
   TKVInfoColonneClientGraphique::InitialiserParametresEdition(E, 2, 5, tvTabulationAvant, true, true);

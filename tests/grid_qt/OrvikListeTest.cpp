@@ -163,7 +163,7 @@ TEST_F(GrilleStructure, LargeursRecopieesDansLesColonnes) {
   Colonnes({u"A", u"B"});
   FPanneau.TaillesColonnes.clear();
   FGrille->SetColWidths(1, 77);
-  EXPECT_EQ(FGrille->ColonneParNom(u"B")->Largeur, 77);
+  EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"B")->Largeur, 77);
   EXPECT_EQ(FPanneau.TaillesColonnes, (std::vector<int32_t>{2}));
 }
 

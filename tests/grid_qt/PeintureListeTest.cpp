@@ -122,11 +122,12 @@ class GrillePeinte : public GrilleEssai {
     for (const String& n : ANoms) FTable->Ajouter(Ligne(n.c_str(), ++v));
     FTable->MettreAJour();
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetColCount(FGrille->NombreColonnesVisibles());
+    FGrille->SetColCount(FGrille->TablesColonnes().NombreColonnesVisibles());
     FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
   }
   void Colonne(const String& ANom, int32_t ALargeur, std::function<TypeInfosCell(const TypeLigneGrille&)> ACellule) {
-    FGrille->AjouterColonne(std::make_unique<TColonneEssai>(ANom, ALargeur, FTable.Get(), std::move(ACellule)));
+    FGrille->TablesColonnes().AjouterColonne(
+        std::make_unique<TColonneEssai>(ANom, ALargeur, FTable.Get(), std::move(ACellule)));
   }
   QImage Peindre(int32_t W = 240, int32_t H = 120) {
     FGrille->SetBounds(0, 0, W, H);
@@ -449,10 +450,10 @@ TEST_F(GrillePeinte, CopieTexteCommeLaPeinture) {
        false},
   };
   for (const TCas& c : LCas) Colonne(c.Nom, 90, c.Cellule);
-  FGrille->SetColonneAffichee(u"Cachee", false);
+  FGrille->TablesColonnes().SetColonneAffichee(u"Cachee", false);
   const std::vector<String> LNoms = {u"a b", u"tab\tici", u"ligne\nsuivante", u"  marges  ", u"dit \"oui\""};
   Lier(LNoms);
-  FGrille->SetColCount(FGrille->ColonnesAffichees().Count());
+  FGrille->SetColCount(FGrille->TablesColonnes().ColonnesAffichees().Count());
   FGrille->SetBounds(0, 0, 2000, 300);
   const String LCopie = FGrille->Export().TexteCopieListe();
   ASSERT_FALSE(TDiagnosticsListe::EspionPeintures());
@@ -522,12 +523,12 @@ TEST_F(GrillePeinte, ExportIndexationLigne) {
 
 TEST_F(GrillePeinte, ExportLignesBasEtColonnesDroiteQuotees) {
   for (const char16_t* n : {u"C0", u"C1", u"C2"})
-    FGrille->AjouterColonne(std::make_unique<TColonneFixes>(n, 40, FTable.Get(), Texte));
+    FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneFixes>(n, 40, FTable.Get(), Texte));
   Lier({u"a b", u"c"});
   FPeinture.TitreBas = 2;
   FPeinture.Bas.assign(1, std::vector<TProprietaireListe::TypeFixedCell>(3));
   TProprietaireListe::TColonneFixeDroite d;
-  d.InfoColonne = FGrille->ColonneParNom(u"C0");
+  d.InfoColonne = FGrille->TablesColonnes().ColonneParNom(u"C0");
   d.Cells.resize(3);
   FPeinture.Droite.push_back(d);
   const std::vector<String> l = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
@@ -625,7 +626,7 @@ TEST_F(GrillePeinte, AnalyseDeColonneEtHints) {
                          : (r.Valeur == 2 ? TypeInfosCell::CreateStd(u"a", taLeftJustify, u"")
                                           : TypeInfosCell::CreateStd(u"", taLeftJustify, u""));
   });
-  FGrille->AjouterColonne(std::make_unique<TColonneDessinee>(FTable.Get()));
+  FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneDessinee>(FTable.Get()));
   Colonne(u"Html", 60, [](const TypeLigneGrille&) { return TypeInfosCell::CreateHtmlStd(u"<b>x</b>"); });
   Lier({u"Étude", u"12,5", u"7"});
   FGrille->Frappe().AnalyserColonneTri(0);
@@ -768,7 +769,7 @@ class TColonneMenuTitre : public TInfoColonne {
 TEST_F(GrillePeinte, BoutonMenuDuTitre) {
   auto LColonne = std::make_unique<TColonneMenuTitre>();
   TColonneMenuTitre* c = LColonne.get();
-  FGrille->AjouterColonne(std::move(LColonne));
+  FGrille->TablesColonnes().AjouterColonne(std::move(LColonne));
   Lier({u"a"});
   TKVPopupMenu* LMenu = Creer<TKVPopupMenu>(FGrille);
   AjouterElementMenu(LMenu->Items(), u"Un", [](TComponent*) {});
@@ -817,7 +818,7 @@ TEST(PeintureSansSource, PointeursDuProprietaireParLigne) {
   LEnv->PPIEcran = PPIEcranLogique(96);
   TPanneauPointeurs p;
   std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&p));
-  g->AjouterColonne(TInfoColonne::CreateNom(u"A", 50, u""));
+  g->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(u"A", 50, u""));
   g->SetColCount(1);
   g->SetFixedCols(0);
   g->SetRowCount(4);
@@ -880,8 +881,8 @@ TEST_F(GrillePeinte, FlechesDeTriEtLigneDeCreation) {
   c1.Init(1, &FPeinture, FGrille);
   c2.Init(2, &FPeinture, FGrille);
   FPeinture.Curseurs = {&c1, &c2};
-  c1.Affecter(FGrille->GetNumeroColonne(u"A"), 1);
-  c2.Affecter(FGrille->GetNumeroColonne(u"B"), 1);
+  c1.Affecter(FGrille->TablesColonnes().GetNumeroColonne(u"A"), 1);
+  c2.Affecter(FGrille->TablesColonnes().GetNumeroColonne(u"B"), 1);
   FGrille->SetRowHeights(0, 30);
   QImage i = Peindre();
   // The first sort shows a black triangle, the second a white one.
@@ -983,7 +984,7 @@ TEST_F(GrilleCaptures, ToutesLesSortesDeCellules) {
     t->MettreAJour();
     TTableGrille* LTable = t.Get();
     auto Col = [&](const char16_t* n, int32_t w, std::function<TypeInfosCell(const TypeLigneGrille&)> f) {
-      g->AjouterColonne(std::make_unique<TColonneEssai>(n, w, LTable, std::move(f)));
+      g->TablesColonnes().AjouterColonne(std::make_unique<TColonneEssai>(n, w, LTable, std::move(f)));
     };
     const TypeInfoChar LGlyphe = TypeInfoChar::CreateBasic(61761, clNone, efsNormal, rNormal);
     Col(u"Coche", 24, [](const TypeLigneGrille& r) {
@@ -1015,7 +1016,7 @@ TEST_F(GrilleCaptures, ToutesLesSortesDeCellules) {
       return TypeInfosCell::CreateStd(u"", taLeftJustify, u"");
     });
     g->SetInterfaceur(t->GetInterfaceurListe().Get());
-    g->SetColCount(g->ColonnesAffichees().Count());
+    g->SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
     g->SetRowCount(t->GetNombreTri() + 1);
     g->SetFixedCols(0);
     g->SetNombreNiveaux(2);

@@ -49,7 +49,7 @@ TEST_F(PersistancePanneau, CurseursDeTri) {
   EXPECT_EQ(Curseur(2), std::make_pair(u"B"_s, -1));
 
   // Two stored columns with their directions; a hidden sort column is shown.
-  L->Grille()->SetColonneAffichee(u"A"_s, false);
+  L->Grille()->TablesColonnes().SetColonneAffichee(u"A"_s, false);
   FStore->Colonnes()[u"C"] = {};
   FStore->EcrireTri(u"C"_s, true, 2, true, 1);
   FStore->EcrireTri(u"A"_s, true, 1, true, -1);
@@ -57,7 +57,7 @@ TEST_F(PersistancePanneau, CurseursDeTri) {
   EXPECT_TRUE(ChargerColonnes(*L->Grille(), *FStore, fpcTri, L));
   EXPECT_EQ(Curseur(1), std::make_pair(u"A"_s, -1));
   EXPECT_EQ(Curseur(2), std::make_pair(u"C"_s, 1));
-  EXPECT_TRUE(L->Grille()->EstColonneAffichee(u"A"_s));
+  EXPECT_TRUE(L->Grille()->TablesColonnes().EstColonneAffichee(u"A"_s));
   EXPECT_EQ(FTris, 0) << "le chargement ne trie pas";
   ASSERT_TRUE(L->SurTrierColonnes) << "l'evenement est rendu";
 

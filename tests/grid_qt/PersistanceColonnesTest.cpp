@@ -109,7 +109,7 @@ class PersistanceColonnes : public GrilleEssai {
   // A second grid with the same columns, all shown, in creation order.
   TOrvikListe& Autre(const std::vector<String>& ANoms) {
     FAutre = Creer<TOrvikListe>(&FPanneau);
-    for (const String& n : ANoms) FAutre->AjouterColonne(TInfoColonne::CreateNom(n, 50, String()));
+    for (const String& n : ANoms) FAutre->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(n, 50, String()));
     FAutre->SetOptions(FGrille->GetOptions());
     return *FAutre;
   }
@@ -137,37 +137,38 @@ TEST_F(PersistanceColonnes, ColonneMasqueeResteMasquee) {
   Colonnes({u"A", u"B", u"C", u"D"});
   AvecDimensionnement(true);
   EcrireColonnes(*FGrille, *FStore, 0xFF);
-  FGrille->SetColonneAffichee(u"B"_s, false);
-  FGrille->DeplacerColonneParNom(u"D"_s, 1);
-  FGrille->SetLargeurColonne(u"C"_s, 77);
+  FGrille->TablesColonnes().SetColonneAffichee(u"B"_s, false);
+  FGrille->TablesColonnes().DeplacerColonneParNom(u"D"_s, 1);
+  FGrille->TablesColonnes().SetLargeurColonne(u"C"_s, 77);
   EcrireColonnes(*FGrille, *FStore, 0xFF);
   ASSERT_TRUE(FStore->Colonnes()[u"B"].Visible.has_value());
   EXPECT_FALSE(*FStore->Colonnes()[u"B"].Visible);
 
   TOrvikListe& g = Autre({u"A", u"B", u"C", u"D"});
   EXPECT_TRUE(ChargerColonnes(g, *FStore, 0xFF));
-  EXPECT_EQ(Noms(g.ColonnesOrdonnees()), (std::vector<String>{u"D", u"A", u"B", u"C"}));
-  EXPECT_EQ(Noms(g.ColonnesAffichees()), (std::vector<String>{u"D", u"A", u"C"}));
-  EXPECT_EQ(g.GetLargeurColonne(u"C"_s), 77);
-  EXPECT_TRUE(g.ColonneParNom(u"C"_s)->GetLargeurLuePersistance());
+  EXPECT_EQ(Noms(g.TablesColonnes().ColonnesOrdonnees()), (std::vector<String>{u"D", u"A", u"B", u"C"}));
+  EXPECT_EQ(Noms(g.TablesColonnes().ColonnesAffichees()), (std::vector<String>{u"D", u"A", u"C"}));
+  EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"C"_s), 77);
+  EXPECT_TRUE(g.TablesColonnes().ColonneParNom(u"C"_s)->GetLargeurLuePersistance());
   EXPECT_EQ(g.GetColCount(), 3);
 
   // Once more through the loaded grid: still hidden.
   EcrireColonnes(g, *FStore, 0xFF);
   TOrvikListe* h = Creer<TOrvikListe>(&FPanneau);
-  for (const char16_t* n : {u"A", u"B", u"C", u"D"}) h->AjouterColonne(TInfoColonne::CreateNom(n, 50, String()));
+  for (const char16_t* n : {u"A", u"B", u"C", u"D"})
+    h->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(n, 50, String()));
   EXPECT_TRUE(ChargerColonnes(*h, *FStore, fpcOrdre | fpcVisibilite));
-  EXPECT_EQ(Noms(h->ColonnesAffichees()), (std::vector<String>{u"D", u"A", u"C"}));
+  EXPECT_EQ(Noms(h->TablesColonnes().ColonnesAffichees()), (std::vector<String>{u"D", u"A", u"C"}));
   delete h;
 }
 
 // Which operations each flag bit makes saving and loading call (columns A shown, B hidden).
 TEST_F(PersistanceColonnes, BitsDesDrapeaux) {
   Colonnes({u"A", u"B"});
-  FGrille->SetLargeurColonne(u"B"_s, 60);
-  FGrille->SetColonneAffichee(u"B"_s, false);
-  FGrille->ColonneParNom(u"A"_s)->SetEditable(false);
-  FGrille->ColonneParNom(u"B"_s)->SetEditable(true);
+  FGrille->TablesColonnes().SetLargeurColonne(u"B"_s, 60);
+  FGrille->TablesColonnes().SetColonneAffichee(u"B"_s, false);
+  FGrille->TablesColonnes().ColonneParNom(u"A"_s)->SetEditable(false);
+  FGrille->TablesColonnes().ColonneParNom(u"B"_s)->SetEditable(true);
   struct TCas {
     uint8_t Drapeaux;
     bool Dimensionnement;
@@ -218,7 +219,7 @@ TEST_F(PersistanceColonnes, BitsDesDrapeaux) {
 TEST_F(PersistanceColonnes, ValeursLuesBornees) {
   Colonnes({u"A", u"B", u"C"});
   AvecDimensionnement(true);
-  const int32_t LMin = LargeurMinimalePersistee(*FGrille, *FGrille->ColonneParNom(u"A"_s));
+  const int32_t LMin = LargeurMinimalePersistee(*FGrille, *FGrille->TablesColonnes().ColonneParNom(u"A"_s));
   struct TCas {
     const char* Quoi;
     int32_t Largeur, LargeurMM, Niveaux, Courant, Verrouillees;
@@ -239,8 +240,8 @@ TEST_F(PersistanceColonnes, ValeursLuesBornees) {
     FStore->Niveaux() = std::make_pair(c.Niveaux, c.Courant);
     FStore->Verrouillees() = c.Verrouillees;
     EXPECT_TRUE(ChargerColonnes(*FGrille, *FStore, 0xFF)) << c.Quoi;
-    EXPECT_EQ(FGrille->GetLargeurColonne(u"A"_s), c.LargeurAttendue) << c.Quoi;
-    EXPECT_EQ(FGrille->ColonneParNom(u"A"_s)->LargeurMM, c.MMAttendu) << c.Quoi;
+    EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(u"A"_s), c.LargeurAttendue) << c.Quoi;
+    EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"A"_s)->LargeurMM, c.MMAttendu) << c.Quoi;
     EXPECT_EQ(FGrille->GetNombreNiveaux(), c.NiveauxAttendus) << c.Quoi;
     // The stored locked columns never become fixed columns of the grid.
     EXPECT_EQ(FGrille->GetFixedCols(), LFixes) << c.Quoi;
@@ -267,13 +268,13 @@ TEST_F(PersistanceColonnes, RangsEtNomsInconnus) {
 // An always-visible column is shown and a disallowed one hidden whatever the store says.
 TEST_F(PersistanceColonnes, ReglesDeLaColonneGagnent) {
   Colonnes({u"A", u"B", u"C"});
-  FGrille->ColonneParNom(u"A"_s)->ToujoursVisible = true;
+  FGrille->TablesColonnes().ColonneParNom(u"A"_s)->ToujoursVisible = true;
   FStore->Colonnes()[u"A"].Visible = false;
   FStore->Colonnes()[u"B"].Autorisee = false;
   FStore->Colonnes()[u"B"].Visible = true;
   EXPECT_TRUE(ChargerColonnes(*FGrille, *FStore, fpcVisibilite | fpcAutorisation));
   EXPECT_EQ(Affichees(), (std::vector<String>{u"A", u"C"}));
-  EXPECT_FALSE(FGrille->ColonneParNom(u"B"_s)->Autorisee);
+  EXPECT_FALSE(FGrille->TablesColonnes().ColonneParNom(u"B"_s)->Autorisee);
 }
 
 // Widths travel only while the user may size columns; bit $80 clear resets the levels.
@@ -284,11 +285,11 @@ TEST_F(PersistanceColonnes, LargeursSansDimensionnementEtNiveaux) {
   FGrille->SetNombreNiveaux(3);
   AvecDimensionnement(false);
   EXPECT_TRUE(ChargerColonnes(*FGrille, *FStore, static_cast<uint8_t>(0xFF & ~fpcNiveaux)));
-  EXPECT_EQ(FGrille->GetLargeurColonne(u"A"_s), 50);
+  EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(u"A"_s), 50);
   EXPECT_EQ(FGrille->GetNombreNiveaux(), 0);
   AvecDimensionnement(true);
   EXPECT_TRUE(ChargerColonnes(*FGrille, *FStore, 0xFF));
-  EXPECT_EQ(FGrille->GetLargeurColonne(u"A"_s), 200);
+  EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(u"A"_s), 200);
   EXPECT_EQ(FGrille->GetNombreNiveaux(), 2);
 }
 

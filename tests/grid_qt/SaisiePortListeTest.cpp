@@ -38,7 +38,8 @@ class SaisiePortListe : public ::testing::Test {
  protected:
   void SetUp() override {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 200);
-    FGrille->AjouterColonne(std::make_unique<TInfoColonne>(u"Port", u"Port", u"Port", 80, u"", false, nullptr));
+    FGrille->TablesColonnes().AjouterColonne(
+        std::make_unique<TInfoColonne>(u"Port", u"Port", u"Port", 80, u"", false, nullptr));
     FGrille->SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
     for (int r = 1; r <= 3; ++r) FTable->Ajouter(Ligne(u"x", r));

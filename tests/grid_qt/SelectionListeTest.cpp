@@ -37,12 +37,12 @@ class GrilleSelection : public ::testing::Test {
  protected:
   void SetUp() override {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 120);
-    FGrille->AjouterColonne(
+    FGrille->TablesColonnes().AjouterColonne(
         std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), [this](const TypeLigneGrille& l) {
           ++FLecturesNom;
           return CelluleNom(l);
         }));
-    FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(
+    FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(
         u"Valeur", FTable.Get(), [](const TypeLigneGrille& l) { return TypeInfosCell::CreateNombre(l.Valeur, 0); }));
     FGrille->SetFixedCols(0);
   }

@@ -240,7 +240,8 @@ TEST_F(PanneauListe, MenuDeTriInverseLesCurseurs) {
   EXPECT_EQ(L->Tris().MenuTri()->Items()->Count(), 4);
   EXPECT_EQ(L->Tris().MenuTri()->Items()->Items(1)->GetCaption(), u"Tri 1 décroissant");
   EXPECT_EQ(L->Tris().MenuTri()->Items()->Items(3)->GetTag(), -2);
-  const int32_t A = L->Grille()->GetNumeroColonne(u"A"), B = L->Grille()->GetNumeroColonne(u"B");
+  const int32_t A = L->Grille()->TablesColonnes().GetNumeroColonne(u"A"),
+                B = L->Grille()->TablesColonnes().GetNumeroColonne(u"B");
   L->Tris().GetCurseurTri(1)->Affecter(A, 1);
   L->Tris().GetCurseurTri(2)->Affecter(B, 1);
   // The ascending item of cursor 1 from the menu opened on column B.
@@ -418,7 +419,7 @@ TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
   std::vector<std::vector<int32_t>> LChanges;
   L->SurTrierColonnes = [&](TComponent*, const std::vector<int32_t>& t) { LChanges.push_back(t); };
   L->Tris().SetNombreTris(1);
-  const int32_t B = G->GetNumeroColonne(u"B");
+  const int32_t B = G->TablesColonnes().GetNumeroColonne(u"B");
   ClicGrille(G, Centre(G, 1, 0));
   EXPECT_EQ(L->Tris().GetCurseurTri(1)->GetNumeroColonne(), B);
   EXPECT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
@@ -438,11 +439,11 @@ TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
   L->SurAutoriserTri = nullptr;
   // Two cursors: the menu opens, acting on the clicked column.
   L->Tris().SetNombreTris(2);
-  L->Tris().GetCurseurTri(2)->Affecter(G->GetNumeroColonne(u"A"), 1);
+  L->Tris().GetCurseurTri(2)->Affecter(G->TablesColonnes().GetNumeroColonne(u"A"), 1);
   ClicGrille(G, Centre(G, 2, 0));
   EXPECT_EQ(M->Menus.size(), 1U);
   L->Tris().ClicMenuTri(-2);
-  EXPECT_EQ(L->Tris().GetCurseurTri(2)->GetNumeroColonne(), G->GetNumeroColonne(u"C"));
+  EXPECT_EQ(L->Tris().GetCurseurTri(2)->GetNumeroColonne(), G->TablesColonnes().GetNumeroColonne(u"C"));
   EXPECT_NE(L->Tris().GetCurseurTri(2)->GetSensTri(), 1);
   // Each item of the menu shows its cursor's triangle on the menu's colour: filled black for
   // cursor 1, white for cursor 2; its base at the bottom when ascending.

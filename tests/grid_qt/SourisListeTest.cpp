@@ -90,7 +90,7 @@ class GrilleSouris : public ::testing::Test {
   void SetUp() override {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 200);
     for (const char16_t* n : {u"A", u"B", u"C", u"D"})
-      FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleSouris));
+      FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleSouris));
     FGrille->SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
     for (int i = 1; i <= 6; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("ligne" + std::to_string(i)).c_str(), i * 10));
@@ -247,7 +247,7 @@ TEST_F(GrilleSouris, DeplacerUneColonneParSonTitre) {
   SourisGrille(FGrille, QEvent::MouseMove, {Centre(FGrille, 2, 0).x(), y});
   SourisGrille(FGrille, QEvent::MouseButtonRelease, {Centre(FGrille, 2, 0).x(), y});
   std::vector<String> LNoms;
-  for (TAbstractInfoColonne* c : FGrille->ColonnesAffichees().Elements()) LNoms.push_back(c->Nom);
+  for (TAbstractInfoColonne* c : FGrille->TablesColonnes().ColonnesAffichees().Elements()) LNoms.push_back(c->Nom);
   EXPECT_EQ(LNoms, (std::vector<String>{u"B", u"C", u"A", u"D"}));
   EXPECT_EQ(FPanneau.Evenements, (std::vector<std::string>{"colonne 0>2"})) << "pas de tri sur un geste";
 }
@@ -300,11 +300,12 @@ TEST_F(GrilleSouris, EvenementsDesNoeudsHtml) {
   THtmlDocument LLien, LTexte;
   LLien.SetHTMLString(u"<a href=\"https://exemple.fr/h\">lien</a>");
   LTexte.SetHTMLString(u"<b>gras</b>");
-  FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"H", FTable.Get(), [&](const TypeLigneGrille& l) {
-    if (l.Valeur == 10) return TypeInfosCell::CreateHtmlCache(&LLien);
-    if (l.Valeur == 20) return TypeInfosCell::CreateHtmlCache(&LTexte);
-    return CelluleNom(l);
-  }));
+  FGrille->TablesColonnes().AjouterColonne(
+      std::make_unique<TColonneLigneEssai>(u"H", FTable.Get(), [&](const TypeLigneGrille& l) {
+        if (l.Valeur == 10) return TypeInfosCell::CreateHtmlCache(&LLien);
+        if (l.Valeur == 20) return TypeInfosCell::CreateHtmlCache(&LTexte);
+        return CelluleNom(l);
+      }));
   Lier();
   FGrille->PeindreGrille();
   ASSERT_EQ(FGrille->Peintres().DocumentsHtml().size(), 2u);
@@ -513,7 +514,7 @@ TEST(GrilleCumulsSouris, DoubleClicEtBoutonDeCumul) {
   LTable->Ajouter(Ligne(u"x", 2, p));
   LTable->Ajouter(Ligne(u"y", 3, p));
   LTable->MettreAJour();
-  G->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"A", LTable.Get(), CelluleNom));
+  G->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(u"A", LTable.Get(), CelluleNom));
   G->SetFixedCols(0);
   G->SetColWidths(0, 300);
   G->SetInterfaceur(LTable->GetInterfaceurListe().Get());
@@ -566,7 +567,7 @@ TEST_F(GrilleSouris, GlisserUneLigneVersUneAutreGrille) {
   FGrille->SetParent(LFenetre);
   TPanneauDepot LPanneau2;
   TOrvikListe* G2 = CreerGrilleEssai(FEnv, LPanneau2, 400, 200);
-  G2->AjouterColonne(std::make_unique<TColonneLigneEssai>(u"A", FTable2.Get(), CelluleNom));
+  G2->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(u"A", FTable2.Get(), CelluleNom));
   FTable2->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
   FTable2->MettreAJour();
   G2->SetInterfaceur(FTable2->GetInterfaceurListe().Get());

@@ -109,16 +109,17 @@ class GrilleEssai : public ::testing::Test {
 
   // Columns named by the letters, each of width ALargeur at 96 DPI.
   void Colonnes(const std::vector<String>& ANoms, int32_t ALargeur = 50) {
-    for (const String& n : ANoms) FGrille->AjouterColonne(TInfoColonne::CreateNom(n, ALargeur, String()));
+    for (const String& n : ANoms)
+      FGrille->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(n, ALargeur, String()));
   }
   std::vector<String> Affichees() const {
     std::vector<String> r;
-    for (TAbstractInfoColonne* c : FGrille->ColonnesAffichees().Elements()) r.push_back(c->Nom);
+    for (TAbstractInfoColonne* c : FGrille->TablesColonnes().ColonnesAffichees().Elements()) r.push_back(c->Nom);
     return r;
   }
   std::vector<String> Ordonnees() const {
     std::vector<String> r;
-    for (TAbstractInfoColonne* c : FGrille->ColonnesOrdonnees().Elements()) r.push_back(c->Nom);
+    for (TAbstractInfoColonne* c : FGrille->TablesColonnes().ColonnesOrdonnees().Elements()) r.push_back(c->Nom);
     return r;
   }
 

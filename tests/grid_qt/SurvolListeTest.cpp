@@ -33,7 +33,7 @@ class GrilleSurvol : public ::testing::Test {
   void SetUp() override {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 300, 160);
     for (const char16_t* n : {u"A", u"B", u"C"})
-      FGrille->AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleNom));
+      FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleNom));
     FGrille->SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
     for (int i = 1; i <= 5; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("l" + std::to_string(i)).c_str(), i));

@@ -393,8 +393,8 @@ TEST_F(Transfert, DispositionEtColonnes) {
   EXPECT_EQ(T->BoutonRetirer()->GetTop(), T->BoutonAjouter()->GetTop() + T->BoutonAjouter()->GetHeight() + 2);
   TOrvikListe& D = *T->SkinListeDestination()->Grille();
   const int32_t LPlace = T->SkinListeDestination()->Proprietaire().LargeurUtileColonnes();
-  EXPECT_EQ(D.GetLargeurColonne(1) + D.GetLargeurColonne(2), LPlace);
-  EXPECT_EQ(D.GetLargeurColonne(1), LPlace / 2);
+  EXPECT_EQ(D.TablesColonnes().GetLargeurColonne(1) + D.TablesColonnes().GetLargeurColonne(2), LPlace);
+  EXPECT_EQ(D.TablesColonnes().GetLargeurColonne(1), LPlace / 2);
   T->RegrouperTitresColonnes();
   EXPECT_EQ(D.FusionsTitres().GetFusionTitre(u"1"_s, 0), 1u);
   EXPECT_EQ(T->SkinListeOrigine()->Grille()->FusionsTitres().GetFusionTitre(u"2"_s, 0), 0u) << "une seule colonne";

@@ -42,7 +42,7 @@ class TrisListe : public TestControles {
     L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
   }
-  int32_t Colonne(const char16_t* ANom) const { return L->Grille()->GetNumeroColonne(ANom); }
+  int32_t Colonne(const char16_t* ANom) const { return L->Grille()->TablesColonnes().GetNumeroColonne(ANom); }
 
   TKVSkinListe* L = nullptr;
   TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();

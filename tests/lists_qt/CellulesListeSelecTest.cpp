@@ -192,7 +192,8 @@ TEST_F(CellulesSelec, BoutonsZonesDeClicEtHtml) {
   FContenu->TextesCellules[{0, 2}] = u"<b>gras</b>"_s;
   TListeSelec& l = Liste(olsCellulesHtml);
   TOrvikListe& g = *l.Grille();
-  g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 12);  // narrower than a button: the button is skipped
+  g.TablesColonnes().SetLargeurColonne(l.Colonnes().GetNomColonne(0),
+                                       12);  // narrower than a button: the button is skipped
   TDiagnosticsListe::EspionPeintures() = true;
   const auto LFin = SurSortie([] { TDiagnosticsListe::EspionPeintures() = false; });
   g.PeindreGrille();

@@ -80,7 +80,7 @@ TEST_F(ChoixColonnes, ColonnesAfficheesEtCachees) {
   EXPECT_EQ(F->CleAide(), u"MFichePersonnaliserLaListe");
   EXPECT_EQ(F->ComboNombresCumuls()->GetItemIndex(), 2);
   EXPECT_TRUE(F->GroupeCumuls()->GetVisible());
-  EXPECT_EQ(F->Transfert()->SkinListeDestination()->Grille()->NombreColonnes(), 2) << "deux colonnes";
+  EXPECT_EQ(F->Transfert()->SkinListeDestination()->Grille()->TablesColonnes().NombreColonnes(), 2) << "deux colonnes";
   EXPECT_EQ(F->TexteInfoColonne(u"Id"_s), u"Identifiant");
 
   // An always-visible column cannot be hidden; an ordinary one can.
@@ -103,7 +103,7 @@ TEST_F(ChoixColonnes, ColonnesAfficheesEtCachees) {
   F->InitialiserChoix(Ecole(), 8, u"Sans cumuls"_s, true, 2, 0, false);
   EXPECT_FALSE(F->GroupeCumuls()->GetVisible());
   EXPECT_EQ(F->GetNombreCumuls(), 0);
-  EXPECT_EQ(F->Transfert()->SkinListeDestination()->Grille()->NombreColonnes(), 1);
+  EXPECT_EQ(F->Transfert()->SkinListeDestination()->Grille()->TablesColonnes().NombreColonnes(), 1);
 }
 
 // The owner's extra control: stacked above the footer when aligned to the bottom, under the totals
@@ -318,7 +318,7 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
   TOrvikListe& G = *P->Grille();
   for (auto [n, l] : {std::pair{u"Nom", u"Nom de l'élève"}, std::pair{u"Classe", u" Classe\t"},
                       std::pair{u"T1", u"Trimestre 1"}, std::pair{u"T2", u"Trimestre 2"}})
-    G.AjouterColonne(std::make_unique<TInfoColonne>(n, String(), l, 80, u"Bulle"_s, false, nullptr));
+    G.TablesColonnes().AjouterColonne(std::make_unique<TInfoColonne>(n, String(), l, 80, u"Bulle"_s, false, nullptr));
   P->SetFixedRows(2);
   for (const char16_t* n : {u"T1", u"T2"}) G.FusionsTitres().DefinirFusionTitre(n, 1, 0);
   G.FusionsTitres().DefinirTexteFusion(1, u"Notes"_s);
@@ -356,8 +356,8 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
   P->Boutons().SetAvecBouton(bCle, true);
   P->Boutons().GetBoutonInterne(bCle)->Click();
   EXPECT_EQ(LTitre, u"Personnalisation de la liste");
-  EXPECT_FALSE(G.EstColonneAffichee(u"Classe"_s));
-  EXPECT_TRUE(G.EstColonneAffichee(u"T2"_s));
+  EXPECT_FALSE(G.TablesColonnes().EstColonneAffichee(u"Classe"_s));
+  EXPECT_TRUE(G.TablesColonnes().EstColonneAffichee(u"T2"_s));
   EXPECT_EQ(LActions, (std::vector<TypeActionPersoColonne>{pcAvantModale, pcApresModale}));
 
   // A registered maker makes the dialog the panel shows.
@@ -376,7 +376,7 @@ TEST_F(ChoixColonnes, CleDuPanneauOuvreLeChoixEtAppliqueLeResultat) {
   });
   P->Boutons().GetBoutonInterne(bCle)->Click();
   EXPECT_EQ(LInstanciateur.Fiches, 1);
-  EXPECT_TRUE(G.EstColonneAffichee(u"T2"_s));
+  EXPECT_TRUE(G.TablesColonnes().EstColonneAffichee(u"T2"_s));
 
   // An owner's own key handler replaces the dialog.
   int LClics = 0;

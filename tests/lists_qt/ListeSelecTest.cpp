@@ -122,8 +122,8 @@ TEST_F(ListeSelecFenetre, SetContenuInterrogeLeContenuDansLOrdre) {
   EXPECT_EQ(g.GetFixedCols(), 1);
   EXPECT_EQ(g.GetFixedRows(), 1);
   EXPECT_EQ(g.GetRowCount(), 6);
-  EXPECT_EQ(g.GetNomColonneAffichee(1), u"Check");
-  EXPECT_EQ(g.GetNomColonneAffichee(2), u"TListeSelec_0");
+  EXPECT_EQ(g.TablesColonnes().GetNomColonneAffichee(1), u"Check");
+  EXPECT_EQ(g.TablesColonnes().GetNomColonneAffichee(2), u"TListeSelec_0");
   EXPECT_TRUE(g.GetColonneCoche());
   EXPECT_EQ(l.Colonnes().ColonneContenuDeRang(2), 1);
   // A plain check list keeps no selection.
@@ -234,14 +234,14 @@ TEST_F(ListeSelecFenetre, LargeursRepartiesAuRedimensionnement) {
   l.RepartirLargeurs(l.GetWidth(), false, 0);
   TOrvikListe& g = *l.Grille();
   // The width - fixed part - 50 = 400 for the weights 1 and 3.
-  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_0"_s), 100);
-  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_1"_s), 50);
-  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_2"_s), 300);
+  EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"TListeSelec_0"_s), 100);
+  EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"TListeSelec_1"_s), 50);
+  EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"TListeSelec_2"_s), 300);
   l.SetBounds(0, 0, 850 + LBarre + 3 + 3, 200);
   QApplication::processEvents();
-  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_0"_s), 200);
-  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_1"_s), 50);
-  EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_2"_s), 600);
+  EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"TListeSelec_0"_s), 200);
+  EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"TListeSelec_1"_s), 50);
+  EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"TListeSelec_2"_s), 600);
 }
 
 TEST_F(ListeSelecFenetre, TriParLesCurseurs) {
@@ -304,15 +304,15 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
     ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
     EXPECT_EQ(l.GetDrapeauxPersistance(), fpcOrdre | fpcLargeurs | fpcVisibilite | fpcTri);
     TOrvikListe& g = *l.Grille();
-    EXPECT_EQ(g.GetLargeurColonne(u"TListeSelec_2"_s), 60);
+    EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"TListeSelec_2"_s), 60);
     // The user moves column 3 first, sorts first on it, hides column 1 and widens column 2.
-    g.DeplacerColonneParNom(u"TListeSelec_3"_s, 1);
+    g.TablesColonnes().DeplacerColonneParNom(u"TListeSelec_3"_s, 1);
     l.SurColonneDeplacee(3, 0);
     l.ListeChoix().Tris().GetCurseurTri(1)->SetNomColonne(u"TListeSelec_3"_s);
     EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 3);
     EXPECT_EQ(l.Colonnes().GetTriSecondaire(), 0);
-    g.SetColonneAffichee(u"TListeSelec_1"_s, false);
-    g.SetLargeurColonne(u"TListeSelec_2"_s, 150);
+    g.TablesColonnes().SetColonneAffichee(u"TListeSelec_1"_s, false);
+    g.TablesColonnes().SetLargeurColonne(u"TListeSelec_2"_s, 150);
     l.SauverColonnes();
   }
   std::map<String, TypeReglagesColonne>& LReglages = LMagasin->Colonnes();
@@ -330,14 +330,15 @@ TEST_F(ListeSelecFenetre, PersistanceDesColonnes) {
     EXPECT_EQ(Vecteur(l.MasqueesForceesAffichees()), (std::vector<int32_t>{2}));
     l.SauverColonnes();
     EXPECT_EQ(LReglages[u"TListeSelec_2"_s].Visible, true);
-    EXPECT_FALSE(l.Grille()->EstColonneAffichee(l.Grille()->GetNumeroColonne(u"TListeSelec_2"_s)));
+    EXPECT_FALSE(l.Grille()->TablesColonnes().EstColonneAffichee(
+        l.Grille()->TablesColonnes().GetNumeroColonne(u"TListeSelec_2"_s)));
   }
   TListeSelec& l = Nouvelle({});
   FContenu->Journal.clear();
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), LOptions));
   EXPECT_EQ(l.Colonnes().ColonnesDefinies(), (std::vector<int32_t>{3, 0, 1, 2}));
   EXPECT_EQ(l.Colonnes().ColonnesAffichees(), (std::vector<int32_t>{3, 0, 2}));
-  EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_2"_s), 150);
+  EXPECT_EQ(l.Grille()->TablesColonnes().GetLargeurColonne(u"TListeSelec_2"_s), 150);
   EXPECT_EQ(l.Colonnes().LargeurCourante(2), 150);
   // The two sorts come back through the panel's cursors, and the content sorts on them.
   EXPECT_EQ(l.Colonnes().GetTriPrimaire(), 3);
@@ -402,21 +403,21 @@ TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
   int LModifiees = 0;
   l.SurColonnesModifiees = [&LModifiees](TListeSelec&) { ++LModifiees; };
   // The panel moved the third column first: the model follows and the settings are saved.
-  l.Grille()->DeplacerColonneParNom(u"TListeSelec_2"_s, 1);
+  l.Grille()->TablesColonnes().DeplacerColonneParNom(u"TListeSelec_2"_s, 1);
   l.SurColonneDeplacee(2, 0);
   EXPECT_EQ(l.Colonnes().ColonnesAffichees(), (std::vector<int32_t>{2, 0, 1}));
   EXPECT_EQ(LModifiees, 1);
   EXPECT_EQ(LMagasin->Colonnes()[u"TListeSelec_2"_s].Rang, 1);
   // The user sized the first shown column: the last one takes the rest of the width.
   l.SetBounds(0, 0, 405, 100);
-  l.Grille()->SetLargeurColonne(u"TListeSelec_2"_s, 150);
+  l.Grille()->TablesColonnes().SetLargeurColonne(u"TListeSelec_2"_s, 150);
   l.SurLargeursColonnesUtilisateur();
   EXPECT_EQ(l.Colonnes().LargeurCourante(2), 150);
   EXPECT_EQ(l.Colonnes().LargeurCourante(1), -50);
   EXPECT_EQ(l.Colonnes().LargeurCourante(0), 405 - l.GetLargeurFixe() - 150 - 50);
   EXPECT_EQ(LModifiees, 2);
   // Too little left: the last column keeps 20 pixels.
-  l.Grille()->SetLargeurColonne(u"TListeSelec_2"_s, 400);
+  l.Grille()->TablesColonnes().SetLargeurColonne(u"TListeSelec_2"_s, 400);
   l.SurLargeursColonnesUtilisateur();
   EXPECT_EQ(l.Colonnes().LargeurCourante(1), -50);
   EXPECT_EQ(l.Colonnes().LargeurCourante(2), 400);
@@ -424,7 +425,7 @@ TEST_F(ListeSelecFenetre, ColonnesDeplaceesEtRedimensionneesParLUtilisateur) {
   EXPECT_EQ(l.ListeChoixActionPersoColonne(true), 1);
   EXPECT_EQ(l.ListeChoixActionPersoColonne(false), 0);
   EXPECT_EQ(l.Colonnes().LargeurCourante(2), 30);
-  EXPECT_EQ(l.Grille()->GetLargeurColonne(u"TListeSelec_1"_s), 50);
+  EXPECT_EQ(l.Grille()->TablesColonnes().GetLargeurColonne(u"TListeSelec_1"_s), 50);
 }
 
 TEST_F(ListeSelecFenetre, RegroupementsEtPlacement) {
@@ -473,14 +474,14 @@ TEST_F(ListeSelecFenetre, Bulles) {
   EXPECT_EQ(l.Cellules().ListeChoixHintTitre(1, 0), String());
   // Over the grid, a hint that repeats a text shown whole is left out, unless the content forces it.
   TOrvikListe& g = *l.Grille();
-  g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 200);
+  g.TablesColonnes().SetLargeurColonne(l.Colonnes().GetNomColonne(0), 200);
   EXPECT_EQ(l.Cellules().ListeChoixHint(1, 3), String());
   FContenu->LigneHintForce = 2;
   EXPECT_TRUE(l.Cellules().ListeChoixSurForcerHint(3, l.Colonnes().GetNomColonne(0)));
   EXPECT_EQ(l.Cellules().ListeChoixHint(1, 3), u"Gamma");
   FContenu->LigneHintForce = -1;
   // A cut text shows in the hint; the hint of an HTML cell is HTML.
-  g.SetLargeurColonne(l.Colonnes().GetNomColonne(0), 12);
+  g.TablesColonnes().SetLargeurColonne(l.Colonnes().GetNomColonne(0), 12);
   EXPECT_EQ(l.Cellules().ListeChoixHint(1, 3), u"Gamma");
   FContenu->LigneHtml = 2;
   EXPECT_TRUE(EstTexteHtml(l.Cellules().ListeChoixSurAccederHint(1, 3)));

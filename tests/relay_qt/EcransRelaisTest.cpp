@@ -211,8 +211,8 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
     EXPECT_FALSE(F->ListeConnectionsSurForcerHint(nullptr, p, u"TCUC_Poste"));
     TOrvikListe* g = F->ListeConnections->Grille();
     int32_t LEtat = -1;
-    for (int32_t i = 0; i < g->ColonnesAffichees().Count(); ++i)
-      if (g->ColonneAffichee(i)->Nom == u"TCUC_EtatCnx") LEtat = i;
+    for (int32_t i = 0; i < g->TablesColonnes().ColonnesAffichees().Count(); ++i)
+      if (g->TablesColonnes().ColonneAffichee(i)->Nom == u"TCUC_EtatCnx") LEtat = i;
     ASSERT_GE(LEtat, 0);
     F->ListeConnections->SetBounds(0, 0, 900, 300);
     EXPECT_NE(F->ListeConnections->TexteHintCellule(LEtat, g->GetFixedRows() + r - 1).find(u"usage exclusif"),
@@ -228,7 +228,7 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
   {
     // The applications' column: each connected application's picture (the product's resource is not
     // carried here: a glyph of its kind), with its version.
-    TAbstractInfoColonne* a = F->ListeConnections->Grille()->ColonneParNom(u"TCUC_Appli");
+    TAbstractInfoColonne* a = F->ListeConnections->Grille()->TablesColonnes().ColonneParNom(u"TCUC_Appli");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(F->GetGestionColonneApplication(), nullptr);
     const auto Cellule = [&](const char16_t* APoste) {
@@ -416,7 +416,7 @@ TEST_F(JournalEvenements, PagesDeCinqCentsEvenementsAuPlusLesPlusRecentsDAbord) 
   }
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 299), u"Fichier 0, événement 0");
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 300), u"");
-  EXPECT_EQ(F->ListeEvenements->Grille()->ColonnesAffichees().GetByNom(u"Categorie"), nullptr)
+  EXPECT_EQ(F->ListeEvenements->Grille()->TablesColonnes().ColonnesAffichees().GetByNom(u"Categorie"), nullptr)
       << "one category: hidden";
   F->BtnSuivantClick();
   EXPECT_EQ(Etat(F.get()), (TypeEtatJournal{300, u"2", true, true, {0, 1, 2}}));
@@ -439,7 +439,7 @@ TEST_F(JournalEvenements, PagesDeCinqCentsEvenementsAuPlusLesPlusRecentsDAbord) 
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 199), u"Fichier 0, événement 0");
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 200), u"Fichier 1, événement 249");
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colMessage, 449), u"Fichier 1, événement 0");
-  EXPECT_NE(F->ListeEvenements->Grille()->ColonnesAffichees().GetByNom(u"Categorie"), nullptr)
+  EXPECT_NE(F->ListeEvenements->Grille()->TablesColonnes().ColonnesAffichees().GetByNom(u"Categorie"), nullptr)
       << "every category: shown";
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colCategorie, 449 - 9), u"DETAIL") << "the last category";
   EXPECT_EQ(F->TexteCellule(TypeColListeEvenements::colCategorie, 449), u"HIST");

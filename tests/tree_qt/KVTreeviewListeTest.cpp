@@ -294,7 +294,7 @@ TEST_F(ListeArbre, OptionsDesLignesSelonLaListeEtOnNodeChanging) {
     TypeInfoCumul i;
     TypeInfosCell c;
     T->Table()->GetInfosCumul(n, i);
-    T->Grille()->ColonneAffichee(0)->CompleterInfosCumul(n, i, c);
+    T->Grille()->TablesColonnes().ColonneAffichee(0)->CompleterInfosCumul(n, i, c);
     return i.OptionsCumul;
   };
   EXPECT_EQ(Options(N[u"A"]), (TypeOptionsCumul{ocDeployable, ocSelectionnable}));

@@ -92,7 +92,7 @@ class OverviewXi : public TestControles {
   }
   void TrierPar(const String& ANom) {
     F->ListeValeurs->Tris().SetCurseurTri(F->ListeValeurs->Tris().GetCurseurTri(1),
-                                          F->ListeValeurs->Grille()->GetNumeroColonne(ANom), 1);
+                                          F->ListeValeurs->Grille()->TablesColonnes().GetNumeroColonne(ANom), 1);
     F->ListeValeursSurTrierColonnes();
   }
   TPossede<TTableAffTreeList> FTable = NouveauPossede<TTableAffTreeList>();
