@@ -58,7 +58,7 @@ struct TNotre {
     FListe->Grille()->SetColCount(1);
     FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     FListe->SetNombreLignes(n, 0, 0);
-    FListe->AfficherBarreRecherche();
+    FListe->BarreRecherche().Afficher();
   }
   ~TNotre() {
     FListe->BarreRecherche().Fermer(false);

@@ -86,8 +86,8 @@ TFicheListeTokenSAV::TFicheListeTokenSAV(TComponent* AOwner)
   ListeTokenSAV->SetName(u"ListeTokenSAV");
   ListeTokenSAV->SetParent(this);
   ListeTokenSAV->SetAlign(alClient);
-  ListeTokenSAV->SetRQTOptions({AvecMultiSelec, AvecSuppression});
-  ListeTokenSAV->SetEditable(false);
+  ListeTokenSAV->Grille()->SetRQTOptions({AvecMultiSelec, AvecSuppression});
+  ListeTokenSAV->Grille()->SetEditable(false);
   ListeTokenSAV->SetFixedRows(1);
   ListeTokenSAV->SetColCount(3);
   ListeTokenSAV->SetInterfaceur(FTable->GetInterfaceurListe().Get());
@@ -136,7 +136,7 @@ void TFicheListeTokenSAV::DoClose(TCloseAction& AAction) {
 
 void TFicheListeTokenSAV::Rafraichir() {
   FTable->Trier();
-  ListeTokenSAV->SetNombreLignes(FTable->GetNombreTri(), 0, ListeTokenSAV->GetTopRow());
+  ListeTokenSAV->SetNombreLignes(FTable->GetNombreTri(), 0, ListeTokenSAV->Grille()->GetTopRow());
   ListeTokenSAV->Disposition().AppliquerRatiosLargeurs();
   BtnAnnuler->SetEnabled(FTable->NbModifies + FTable->NbSupprimes > 0);
   ActionSupprimerSelectionUpdate();
@@ -152,16 +152,16 @@ void TFicheListeTokenSAV::ListeTokenSAVSurTrierColonnes() {
 }
 
 void TFicheListeTokenSAV::ActionSupprimerSelectionUpdate() {
-  ActionSupprimerSelection->SetVisible(ListeTokenSAV->GetRQTOptions().Contient(AvecSuppression));
-  ActionSupprimerSelection->SetEnabled(ListeTokenSAV->GetNombreLignesSelectionnees() > 0);
+  ActionSupprimerSelection->SetVisible(ListeTokenSAV->Grille()->GetRQTOptions().Contient(AvecSuppression));
+  ActionSupprimerSelection->SetEnabled(ListeTokenSAV->Grille()->NombreLignesSelectionnees() > 0);
   BtnSupprimer->SetVisible(ActionSupprimerSelection->GetVisible());
   BtnSupprimer->SetEnabled(ActionSupprimerSelection->GetEnabled());
 }
 
 void TFicheListeTokenSAV::SupprimerSelection() {
   std::vector<uint32_t> LNumeros;
-  for (int32_t i = 1; i <= ListeTokenSAV->GetNombreLignesSelectionnees(); ++i)
-    LNumeros.push_back(FTable->GetNumeroTri(static_cast<int32_t>(ListeTokenSAV->GetLigneSelectionnee(i))));
+  for (int32_t i = 1; i <= ListeTokenSAV->Grille()->NombreLignesSelectionnees(); ++i)
+    LNumeros.push_back(FTable->GetNumeroTri(static_cast<int32_t>(ListeTokenSAV->Grille()->GetLigneSelectionnee(i))));
   ListeTokenSAV->ViderSelection();
   for (uint32_t n : LNumeros) FTable->Revoquer(n);
   Rafraichir();

@@ -70,7 +70,7 @@ void TBoutonsSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
   };
   switch (ABouton) {
     case bRecherche:
-      P.AfficherBarreRecherche();
+      P.BarreRecherche().Afficher();
       break;
     case bCle:
       if (P.OnBoutonCleClick) {

@@ -29,11 +29,11 @@ int32_t TDispositionSkinListe::GetHauteurMinimale() const {
     s += FPanneau.FGrille->GetRowHeights(r);
     if (s > M) return M;
   }
-  return static_cast<int32_t>(std::max<int64_t>(s + FPanneau.GetHauteurLignesBas(), M));
+  return static_cast<int32_t>(std::max<int64_t>(s + FPanneau.PartiesFixes().GetHauteurLignesBas(), M));
 }
 
 int32_t TDispositionSkinListe::GetHauteurTotale() const {
-  int64_t s = GetHauteurLignes() + FPanneau.GetHauteurLignesBas();
+  int64_t s = GetHauteurLignes() + FPanneau.PartiesFixes().GetHauteurLignesBas();
   for (int32_t r = 0; r < FPanneau.FGrille->GetRowCount(); ++r) s += FPanneau.FGrille->GetRowHeights(r);
   return static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(s, GetHauteurMinimale()), 0, INT32_MAX));
 }

@@ -502,13 +502,13 @@ bool TPartiesFixesListe::SourisDeplacee(int32_t X, int32_t Y) {
   if (FControleSurvole != nullptr) {
     FControleSurvole->SetSurvole(false, TPoint{-1, -1});
     FControleSurvole = nullptr;
-    AppliquerCurseur(&FPanneau, FPanneau.GetNormalCursor());
+    AppliquerCurseur(&FPanneau, FPanneau.Grille()->Peinture().GetNormalCursor());
     Rafraichir();
   }
   TListCoord c;
   TAbstractInfoColonne* d = CelluleBasSousPoint(TPoint{X, Y}, c);
   if (d == nullptr) {
-    if (FCelluleBasSurvolee.X >= 0) AppliquerCurseur(&FPanneau, FPanneau.GetNormalCursor());
+    if (FCelluleBasSurvolee.X >= 0) AppliquerCurseur(&FPanneau, FPanneau.Grille()->Peinture().GetNormalCursor());
     FCelluleBasSurvolee = TListCoord{-1, -1};
   } else if (!(c == FCelluleBasSurvolee)) {
     // The descriptor's cursor as the mouse enters its cell; it stays while the mouse is in the cell.
@@ -518,7 +518,8 @@ bool TPartiesFixesListe::SourisDeplacee(int32_t X, int32_t Y) {
   TListCoord r;
   TAbstractInfoColonne* e = d == nullptr ? CelluleDroiteSousPoint(TPoint{X, Y}, r) : nullptr;
   if (e == nullptr) {
-    if (FCelluleDroiteSurvolee.X >= 0 && d == nullptr) AppliquerCurseur(&FPanneau, FPanneau.GetNormalCursor());
+    if (FCelluleDroiteSurvolee.X >= 0 && d == nullptr)
+      AppliquerCurseur(&FPanneau, FPanneau.Grille()->Peinture().GetNormalCursor());
     FCelluleDroiteSurvolee = TListCoord{-1, -1};
   } else if (!(r == FCelluleDroiteSurvolee)) {
     FCelluleDroiteSurvolee = r;

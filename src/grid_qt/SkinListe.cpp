@@ -299,7 +299,7 @@ int32_t TKVAscenseurVListe::TailleContenu() const {
 int32_t TKVAscenseurVListe::TailleVisible() const {
   const int32_t L = FGrille->GetListLineWidth();
   int32_t v = FListe->GetHeight() - (FListe->AscenseurH()->GetVisible() ? FListe->GetHauteurAscenseurH() + 1 : 2) -
-              FListe->HauteurZoneLibre() - FListe->GetHauteurLignesBas();
+              FListe->HauteurZoneLibre() - FListe->PartiesFixes().GetHauteurLignesBas();
   for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r)
     if (TailleElement(r) > 0) v -= TailleElement(r) + L;
   return std::max(0, v);
@@ -442,7 +442,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
     FEnAttente |= 1;
     return;
   }
-  const int32_t LBas = GetHauteurLignesBas();
+  const int32_t LBas = FPartiesFixes.GetHauteurLignesBas();
   const int32_t LDroite = FPartiesFixes.GetLargeurColonnesDroite();
   const bool v = FAscV->GetVisible(), h = FAscH->GetVisible();
   // The open search bar takes a band above the grid: it hides neither the titles nor a row.
@@ -501,8 +501,8 @@ void TKVCustomSkinListe::Paint() {
   TCanvas& C = Canvas();
   const TRect G = FGrille->GetBoundsRect();
   if (FHauteurZoneLibre > 0) {
-    const int32_t y =
-        G.Bottom + 1 + GetHauteurLignesBas() + (FPartiesFixes.NombreLignesFixesBas() == 0 ? 0 : FHauteurH);
+    const int32_t y = G.Bottom + 1 + FPartiesFixes.GetHauteurLignesBas() +
+                      (FPartiesFixes.NombreLignesFixesBas() == 0 ? 0 : FHauteurH);
     C.Font().Assign(FGrille->Font());
     C.Brush().SetStyle(bsClear);
     TRect R(G.Left, y, G.Right, y + FHauteurZoneLibre);
@@ -605,7 +605,7 @@ bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
   if (AKey == u'F') {
     TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(bRecherche);
     if (B == nullptr || !B->GetVisible() || !B->GetEnabled() || FBarreRecherche.Visible()) return false;
-    return AfficherBarreRecherche();
+    return FBarreRecherche.Afficher();
   }
   return false;
 }

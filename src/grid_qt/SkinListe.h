@@ -295,43 +295,13 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   int32_t GetHauteurAscenseurH() const noexcept { return FHauteurH; }
   int32_t HauteurZoneLibre() const noexcept { return FHauteurZoneLibre; }
 
-  // --- The grid's properties as the screens set them (data rows count from 1, grid rows include the fixed ones)
-  TRQTOptions GetRQTOptions() const noexcept { return FGrille->GetRQTOptions(); }
-  void SetRQTOptions(TRQTOptions AValeur) { FGrille->SetRQTOptions(AValeur); }
-  TListOptions GetOptions() const noexcept { return FGrille->GetOptions(); }
-  void SetOptions(TListOptions AValeur) { FGrille->SetOptions(AValeur); }
-  int32_t GetFixedCols() const noexcept { return FGrille->GetFixedCols(); }
+  // --- The grid's properties that the panel follows up (the others are set on Grille()): the layout
+  // follows the fixed columns and the column count, the buttons the fixed rows; switching the check
+  // column (column 0) on keeps at least one fixed column.
   void SetFixedCols(int32_t AValeur);
-  int32_t GetFixedRows() const noexcept { return FGrille->GetFixedRows(); }
   void SetFixedRows(int32_t AValeur);
-  int32_t GetColCount() const noexcept { return FGrille->GetColCount(); }
   void SetColCount(int32_t AValeur);
-  int32_t GetRowCount() const noexcept { return FGrille->GetRowCount(); }
-  int32_t GetDefaultRowHeight() const noexcept { return FGrille->GetDefaultRowHeight(); }
-  void SetDefaultRowHeight(int32_t AValeur) { FGrille->SetDefaultRowHeight(AValeur); }
-  int32_t GetDefaultColWidth() const noexcept { return FGrille->GetDefaultColWidth(); }
-  void SetDefaultColWidth(int32_t AValeur) { FGrille->SetDefaultColWidth(AValeur); }
-  bool GetEditable() const noexcept { return FGrille->GetEditable(); }
-  void SetEditable(bool AValeur) noexcept { FGrille->SetEditable(AValeur); }
-  // The short and long captions of the creation row (shown from column AColonne).
-  void SetLibellesCreation(const String& ACourt, const String& ALong, int32_t AColonne = 0) {
-    FGrille->Peinture().SetLibellesCreation(ACourt, ALong, AColonne);
-  }
-  int32_t GetTopRow() const noexcept { return FGrille->GetTopRow(); }
-  void SetTopRow(int32_t AValeur) { FGrille->SetTopRow(AValeur); }
-  int32_t GetLeftCol() const noexcept { return FGrille->GetLeftCol(); }
-  int32_t GetColWidths(int32_t ACol) const noexcept { return FGrille->GetColWidths(ACol); }
-  void SetColWidths(int32_t ACol, int32_t AValeur) { FGrille->SetColWidths(ACol, AValeur); }
-  int32_t GetRowHeights(int32_t ARow) const noexcept { return FGrille->GetRowHeights(ARow); }
-  void SetRowHeights(int32_t ARow, int32_t AValeur) { FGrille->SetRowHeights(ARow, AValeur); }
-  TListCoord MouseCoord(int32_t X, int32_t Y) { return FGrille->MouseCoord(X, Y); }
-  TRect CellRect(int32_t ACol, int32_t ARow, bool AVisibleSeulement = true) {
-    return FGrille->CellRect(ACol, ARow, AVisibleSeulement);
-  }
-  // The check column (column 0): switching it on keeps at least one fixed column.
-  bool GetColonneCoche() const noexcept { return FGrille->GetColonneCoche(); }
   void SetColonneCoche(bool AValeur);
-  int32_t GetLargeurColonneCoche() const noexcept { return FGrille->TablesColonnes().LargeurColonneCoche(); }
   // The width of the panel's frame line.
   static constexpr int32_t GetLargeurBord() noexcept { return 1; }
   // The height that shows N rows of the default height.
@@ -339,54 +309,19 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   // Layout measures and the spreading of the width over the columns (grid_qt/DispositionSkinListe.h).
   TDispositionSkinListe& Disposition() noexcept { return FDisposition; }
   bool AscenseurVVisible() const;
-  // The grid cell under a grid point for given draw information; (-1, -1) outside.
-  TListCoord CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfoListe& AInfo) {
-    return FGrille->Geometrie().CelluleAuPoint(X, Y, AInfo);
-  }
-  TDrawInfoListe CalcDrawInfo() {
-    TDrawInfoListe D;
-    FGrille->CalcDrawInfo(D);
-    return D;
-  }
-  TCanvas* GetCanvasDessin() { return FGrille->GetCanvasDessin(); }
 
-  // --- Selection (data rows from 1)
+  // --- Selection (data rows from 1; the grid's selection otherwise): emptying it updates the buttons.
   void ViderSelection();
-  bool SelectionnerLigne(uint32_t ALigne) { return FGrille->SelectionnerLigne(ALigne); }
-  void DeselectionnerLigne(uint32_t ALigne) { FGrille->DeselectionnerLigne(ALigne); }
-  int32_t GetNombreLignesSelectionnees() const noexcept { return FGrille->NombreLignesSelectionnees(); }
-  // The I-th selected data row (I from 1), 0 out of range.
-  uint32_t GetLigneSelectionnee(int32_t I) const noexcept { return FGrille->GetLigneSelectionnee(I); }
-  TypeEnsemble<uint32_t> GetSelection() const { return FGrille->LignesSelectionnees(); }
-  void AfficherSelection() { FGrille->RendreSelectionVisible(); }
 
-  // --- Columns (numbers: creation numbers from 1; display positions from 1)
+  // --- Columns (numbers: creation numbers from 1; display positions from 1; the grid's columns otherwise)
   void ViderColonnes();
-  int32_t GetNombreColonnes() const noexcept { return FGrille->TablesColonnes().NombreColonnes(); }
-  TAbstractInfoColonne* GetColonneParNumero(int32_t ANumero) const noexcept {
-    return FGrille->TablesColonnes().ColonneParNumero(ANumero);
-  }
-  TAbstractInfoColonne* GetColonneParNom(const String& ANom) const noexcept {
-    return FGrille->TablesColonnes().ColonneParNom(ANom);
-  }
-  int32_t GetNumeroColonne(const String& ANom) const noexcept {
-    return FGrille->TablesColonnes().GetNumeroColonne(ANom);
-  }
-  String GetNomColonne(int32_t ANumero) const { return FGrille->TablesColonnes().GetNomColonne(ANumero); }
-  bool ColonneVisible(const String& ANom) const noexcept { return FGrille->TablesColonnes().EstColonneAffichee(ANom); }
   // Hiding a column re-applies the sort cursors' columns.
   void SetColonneVisible(const String& ANom, bool AVisible);
-  int32_t GetLargeurColonne(const String& ANom) const { return FGrille->TablesColonnes().GetLargeurColonne(ANom); }
-  void SetLargeurColonne(const String& ANom, int32_t ALargeur) {
-    FGrille->TablesColonnes().SetLargeurColonne(ANom, ALargeur);
-  }
   // Columns by rank and position, widths by number (grid_qt/ColonnesSkinListe.h).
   TColonnesSkinListe& Colonnes() noexcept { return FColonnes; }
   // The number of locked leading columns (kept with the column settings).
   int32_t GetNombreColonnesVerrouillees() const noexcept { return FColonnesVerrouillees; }
   void SetNombreColonnesVerrouillees(int32_t AValeur) noexcept { FColonnesVerrouillees = AValeur; }
-  // The list as text on the clipboard (what the export button and Ctrl+C do).
-  bool CopierListe() { return FGrille->Export().CopierListe(); }
   // The manager whose text the list copies instead of its own (nil: none); while one is set, zoom steps
   // leave the list as it is.
   IGestionExportCSVMultiListes* GetGestionExportCSVMultiListes() const noexcept { return FGestionExport.Get(); }
@@ -423,13 +358,9 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
 
   // --- Search bar (grid_qt/BarreRechercheSkinListe.h): opened by its button or Ctrl+F, closed by Escape.
   TBarreRechercheSkinListe& BarreRecherche() noexcept { return FBarreRecherche; }
-  bool AfficherBarreRecherche() { return FBarreRecherche.Afficher(); }
 
   // --- The fixed parts: bottom rows under the grid and right columns beside it (grid_qt/PartiesFixesListe.h).
   TPartiesFixesListe& PartiesFixes() noexcept { return FPartiesFixes; }
-  void SetNombreLignesFixesBas(int32_t N) { FPartiesFixes.SetNombreLignesFixesBas(N); }
-  int32_t GetHauteurLignesBas() const { return FPartiesFixes.GetHauteurLignesBas(); }
-  void SetNombreCellulesTitreBas(int32_t T) { FPartiesFixes.SetNombreCellulesTitreBas(T); }
 
   // --- The developer tools: the panel's dictionary merged with the grid's, and the grid's commands.
   std::unique_ptr<TypeDicoDebug> GetInfosDebug();
@@ -527,18 +458,12 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
     if (OnContextPopup) OnContextPopup(this, APoint, AGere);
   }
   TOnIndexationLigne OnIndexationLigne;
-  // Title cells ask OnHintTitre for their hint.
-  // The grid's cursor at rest and over the hint areas of its cells.
-  TCursor GetNormalCursor() const noexcept { return FGrille->Peinture().GetNormalCursor(); }
-  void SetNormalCursor(TCursor AValeur) noexcept { FGrille->Peinture().SetNormalCursor(AValeur); }
-  TCursor GetHintCursor() const noexcept { return FGrille->Peinture().GetHintCursor(); }
-  void SetHintCursor(TCursor AValeur) noexcept { FGrille->Peinture().SetHintCursor(AValeur); }
-  // The cursor of drags over accepting targets, of the grid and of the panel.
-  TCursor GetDragCursor() const noexcept { return FGrille->DragCursor; }
+  // The cursor of drags over accepting targets, of the grid (its DragCursor) and of the panel.
   void SetDragCursor(TCursor AValeur) noexcept {
     FGrille->DragCursor = AValeur;
     DragCursor = AValeur;
   }
+  // Title cells ask OnHintTitre for their hint.
   bool GetShowHintTitre() const noexcept { return FShowHintTitre; }
   void SetShowHintTitre(bool AValeur) noexcept { FShowHintTitre = AValeur; }
 

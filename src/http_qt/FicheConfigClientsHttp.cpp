@@ -161,7 +161,7 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
     lstProxiesAvecInfoAuth->SetParent(P);
     lstProxiesAvecInfoAuth->SetBounds(0, 0, P->GetClientWidth() - 100, 4 * 20 + 4);
     lstProxiesAvecInfoAuth->SetAnchors(TAnchors{akLeft, akTop, akRight});
-    lstProxiesAvecInfoAuth->SetRQTOptions({AvecMultiSelec, AvecSuppression});
+    lstProxiesAvecInfoAuth->Grille()->SetRQTOptions({AvecMultiSelec, AvecSuppression});
     lstProxiesAvecInfoAuth->ViderColonnes();
     {
       auto LColonne = std::make_unique<TInfoColProxyAvecAuth>(

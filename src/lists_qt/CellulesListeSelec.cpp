@@ -693,8 +693,8 @@ void TCellulesListeSelec::AjusterHauteursLignes() {
 // --- Fixed bottom rows
 
 void TCellulesListeSelec::SetNombreLignesBas(int32_t ANombre) {
-  FListe.ListeChoix().SetNombreLignesFixesBas(ANombre);
-  FListe.ListeChoix().SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
+  FListe.ListeChoix().PartiesFixes().SetNombreLignesFixesBas(ANombre);
+  FListe.ListeChoix().PartiesFixes().SetNombreCellulesTitreBas(GetNombreCellulesTitreBas());
 }
 
 int32_t TCellulesListeSelec::GetNombreLignesBas() const {

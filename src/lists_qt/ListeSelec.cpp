@@ -371,7 +371,7 @@ void TListeSelec::InitialiserAffichage() {
     MemoriserEtatsInitiaux();
   }
   if (!Colonnes().EstTrie()) RetirerOptions(olsRechercheParTri);
-  FListeChoix->SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
+  FListeChoix->PartiesFixes().SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
   TRQTOptions LRqt;
   if (FGrille->GetRQTOptions().Contient(AvecSelectionFixedCol)) LRqt.Inclure(AvecSelectionFixedCol);
   if (AvecOption(olsMultiSelec)) LRqt.Inclure(AvecMultiSelec);
@@ -488,7 +488,7 @@ int32_t TListeSelec::LargeurBarreVerticale() {
 int32_t TListeSelec::HauteurCadrePanneau() const {
   const bool h = FListeChoix->AscenseurH()->GetVisible();
   return 1 + (h ? FListeChoix->GetHauteurAscenseurH() : 1) + FListeChoix->HauteurZoneLibre() +
-         FListeChoix->GetHauteurLignesBas();
+         FListeChoix->PartiesFixes().GetHauteurLignesBas();
 }
 
 // --- Columns
@@ -632,7 +632,7 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
     if (ALireLargeurs) Colonnes().SetLargeurCourante(n, i->Largeur);
   }
   Colonnes().Remplacer(std::move(LToutes), std::move(LAffichees));
-  FListeChoix->SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
+  FListeChoix->PartiesFixes().SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
   const int32_t LMaxFixes = std::max(0, static_cast<int32_t>(Colonnes().ColonnesAffichees().size()) - 1);
   if (FGrille->GetFixedCols() > LMaxFixes + (AvecColonneCheck() ? 1 : 0))
     FGrille->SetFixedCols(LMaxFixes + (AvecColonneCheck() ? 1 : 0));
@@ -872,7 +872,7 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
 }
 
 void TListeSelec::AfficherSelection() {
-  if (!AvecOption(olsSansSelection)) FListeChoix->AfficherSelection();
+  if (!AvecOption(olsSansSelection)) FListeChoix->Grille()->RendreSelectionVisible();
 }
 
 void TListeSelec::Resize() {

@@ -129,7 +129,8 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
   ListeProfils->SetName(u"ListeProfils");
   ListeProfils->SetParent(PanelListe);
   ListeProfils->SetAlign(alClient);
-  ListeProfils->SetLibellesCreation(ChargerRessource(SNouveauProfilEnvoi), ChargerRessource(SNouveauProfilEnvoi));
+  ListeProfils->Grille()->Peinture().SetLibellesCreation(ChargerRessource(SNouveauProfilEnvoi),
+                                                         ChargerRessource(SNouveauProfilEnvoi), 0);
   ListeProfils->ViderColonnes();
   {
     auto LColonne = std::make_unique<TInfoColProfilMessagerie>(this, ListeProfils->Grille(), 200);
@@ -183,9 +184,9 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
 void TFicheGestionProfilsMessagerie::SetEditionAutorisee(bool AValeur) {
   FEditionAutorisee = AValeur;
   if (AValeur)
-    ListeProfils->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
+    ListeProfils->Grille()->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
   else
-    ListeProfils->SetRQTOptions({});
+    ListeProfils->Grille()->SetRQTOptions({});
   ListeProfils->SetFixedRows(AValeur ? 2 : 1);
   if (AValeur) ListeProfils->Grille()->TablesColonnes().SetOrdreEditionCreation(ColProfil->Numero, 0);
   PanelParametres->SetEnabled(AValeur);

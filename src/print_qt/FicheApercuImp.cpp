@@ -193,9 +193,9 @@ TFicheApercuImp::TFicheApercuImp(TComponent* AOwner) : TKVSkinForm(AOwner, 1) {
   ListeMiniatures->Grille()->SetFixedCols(0);
   ListeMiniatures->Grille()->SetFixedRows(0);
   ListeMiniatures->Grille()->SetColCount(1);
-  ListeMiniatures->SetDefaultColWidth(CLargeurMiniatures);
-  ListeMiniatures->SetDefaultRowHeight(CHauteurMiniatures);
-  ListeMiniatures->SetColWidths(0, CLargeurMiniatures);
+  ListeMiniatures->Grille()->SetDefaultColWidth(CLargeurMiniatures);
+  ListeMiniatures->Grille()->SetDefaultRowHeight(CHauteurMiniatures);
+  ListeMiniatures->Grille()->SetColWidths(0, CLargeurMiniatures);
   ListeMiniatures->SetWidth(CLargeurMiniatures + ListeMiniatures->GetLargeurAscenseurV() + 2);
   // The captions show the zoom and the position, not the list's counts.
   ListeMiniatures->LibelleExtraction().SetVisible(true);
@@ -547,8 +547,8 @@ void TFicheApercuImp::ReconstruireMiniatures(int32_t ANumPage) {
   const auto LFin = SurSortie([this] { FSelectionMiniatureActive = true; });
   const int32_t N = FRapport->NumeroDernierePage();
   ListeMiniatures->SetNombreLignes(N, 0, 0);
-  const int32_t LLargeur = ListeMiniatures->GetColWidths(0);
-  for (int32_t r = 0; r < N; ++r) ListeMiniatures->SetRowHeights(r, LLargeur);
+  const int32_t LLargeur = ListeMiniatures->Grille()->GetColWidths(0);
+  for (int32_t r = 0; r < N; ++r) ListeMiniatures->Grille()->SetRowHeights(r, LLargeur);
   ListeMiniatures->Grille()->MoveCurrent(0, ANumPage - 1);
   ListeMiniatures->Grille()->ClampInView(TListCoord{0, ANumPage - 1});
 }

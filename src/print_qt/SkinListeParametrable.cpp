@@ -51,8 +51,9 @@ TKVSkinListeParametrable::TKVSkinListeParametrable(TComponent* AOwner) : TKVCust
   FListe->SetName(u"ListeColonnes");
   FListe->SetParent(this);
   FListe->SetAlign(alClient);
-  FListe->SetOptions(TListOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving});
-  FListe->SetRQTOptions(TRQTOptions{AvecModification});
+  FListe->Grille()->SetOptions(
+      TListOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving});
+  FListe->Grille()->SetRQTOptions(TRQTOptions{AvecModification});
   FListe->SetScrollBars(ssHorizontal);
   FListe->Tris().SetNombreTris(1);
   FListe->Grille()->SetFixedCols(0);
@@ -108,7 +109,8 @@ bool TKVSkinListeParametrable::eventFilter(QObject* ACible, QEvent* E) {
       if (!LMoi) return;
       QWidget* G = LMoi->FListe->Grille();
       if (G->testAttribute(Qt::WA_SetCursor) && G->cursor().shape() != Qt::ArrowCursor) return;
-      const bool LDonnees = LMoi->FListe->MouseCoord(p.x(), p.y()).Y >= LMoi->FListe->GetFixedRows();
+      const bool LDonnees =
+          LMoi->FListe->Grille()->MouseCoord(p.x(), p.y()).Y >= LMoi->FListe->Grille()->GetFixedRows();
       AppliquerCurseur(G, LDonnees ? TCursor(1) : crDefault);
     });
   }
@@ -132,7 +134,7 @@ void TKVSkinListeParametrable::SetRapportPositionHorsZone(double AValeur) {
   if (ActualiserPointeurInfosColonne) ActualiserPointeurInfosColonne(this);
 }
 
-int32_t TKVSkinListeParametrable::GetNombreLignesTitre() const { return FListe->GetFixedRows(); }
+int32_t TKVSkinListeParametrable::GetNombreLignesTitre() const { return FListe->Grille()->GetFixedRows(); }
 
 void TKVSkinListeParametrable::SetNombreLignesTitre(int32_t AValeur) {
   AValeur = std::max(0, AValeur);
@@ -161,13 +163,13 @@ TAbstractInfoColonne* TKVSkinListeParametrable::AjouterColonne(const String& ANo
   FApplicationLargeurs = true;
   const auto LFin = SurSortie([this] { FApplicationLargeurs = false; });
   FListe->AjouterColonne(std::move(C));
-  FListe->Grille()->SetColCount(FListe->GetNombreColonnes());
+  FListe->Grille()->SetColCount(FListe->Grille()->TablesColonnes().NombreColonnes());
   return LColonne;
 }
 
 std::vector<TAbstractInfoColonne*> TKVSkinListeParametrable::ColonnesAffichees() const {
   std::vector<TAbstractInfoColonne*> r;
-  for (int32_t c = 0; c < FListe->GetColCount(); ++c)
+  for (int32_t c = 0; c < FListe->Grille()->GetColCount(); ++c)
     if (TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(c)) r.push_back(C);
   return r;
 }
@@ -209,18 +211,18 @@ void TKVSkinListeParametrable::ParentChange() {
 
 void TKVSkinListeParametrable::AjusterHauteur() {
   if (GetParent() == nullptr || GetComponentState().Contains(csDestroying)) return;
-  const int32_t LLignes = FListe->GetHauteurPourLignes(FListe->GetRowCount());
-  SetClientHeight(LLignes + FPanelZoneImprimee->GetHeight() + 3 * FListe->GetDefaultRowHeight());
+  const int32_t LLignes = FListe->GetHauteurPourLignes(FListe->Grille()->GetRowCount());
+  SetClientHeight(LLignes + FPanelZoneImprimee->GetHeight() + 3 * FListe->Grille()->GetDefaultRowHeight());
   raise();
 }
 
 void TKVSkinListeParametrable::AppliquerLargeurs() {
-  if (FListe->GetColCount() > 0) {
+  if (FListe->Grille()->GetColCount() > 0) {
     FApplicationLargeurs = true;
     const auto LFin = SurSortie([this] { FApplicationLargeurs = false; });
-    for (int32_t r = 0; r < FListe->GetColCount(); ++r)
+    for (int32_t r = 0; r < FListe->Grille()->GetColCount(); ++r)
       if (TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(r))
-        FListe->SetColWidths(r, MillimetresEnPixels(LargeurColonneMM(C)));
+        FListe->Grille()->SetColWidths(r, MillimetresEnPixels(LargeurColonneMM(C)));
   }
   PlacerSeparateur();
 }
@@ -228,10 +230,10 @@ void TKVSkinListeParametrable::AppliquerLargeurs() {
 void TKVSkinListeParametrable::ColonnesRedimensionnees() {
   if (FApplicationLargeurs) return;
   bool LChange = false;
-  for (int32_t r = 0; r < FListe->GetColCount(); ++r) {
+  for (int32_t r = 0; r < FListe->Grille()->GetColCount(); ++r) {
     TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(r);
     if (C == nullptr) continue;
-    const int32_t LPixels = FListe->GetColWidths(r);
+    const int32_t LPixels = FListe->Grille()->GetColWidths(r);
     if (LPixels == MillimetresEnPixels(LargeurColonneMM(C))) continue;
     C->LargeurMM = ArrondiImp(PixelsEnMillimetres(LPixels) * 10);
     LChange = true;
@@ -242,7 +244,8 @@ void TKVSkinListeParametrable::ColonnesRedimensionnees() {
 
 void TKVSkinListeParametrable::DefilementHorizontal() {
   int32_t LDecalage = 0;
-  for (int32_t c = 0; c < FListe->GetLeftCol() && c < FListe->GetColCount(); ++c) LDecalage -= FListe->GetColWidths(c);
+  for (int32_t c = 0; c < FListe->Grille()->GetLeftCol() && c < FListe->Grille()->GetColCount(); ++c)
+    LDecalage -= FListe->Grille()->GetColWidths(c);
   FDecalage = LDecalage;
   PlacerSeparateur();
 }
@@ -334,7 +337,7 @@ void TKVSkinListeParametrable::PeindreRegle() {
 }
 
 void TKVSkinListeParametrable::DessinerCellule(int32_t ACol, int32_t ARow, const TRect& ARect) {
-  if (ARow < FListe->GetFixedRows()) return;
+  if (ARow < FListe->Grille()->GetFixedRows()) return;
   TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(ACol);
   TCanvas* LCanvas = FListe->Grille()->GetCanvasDessin();
   if (C == nullptr || LCanvas == nullptr) return;

@@ -370,23 +370,23 @@ TEST_F(FicheCourrierAssistance, ListeDesAccesTemporaires) {
   f->Show();
   QCoreApplication::processEvents();
   TKVSkinListe* l = f->ListeTokenSAV;
-  EXPECT_EQ(l->GetNombreColonnes(), 4);
-  EXPECT_EQ(l->GetColonneParNumero(4)->TitreLong, u"Validité");
+  EXPECT_EQ(l->Grille()->TablesColonnes().NombreColonnes(), 4);
+  EXPECT_EQ(l->Grille()->TablesColonnes().ColonneParNumero(4)->TitreLong, u"Validité");
   // By end of validity at first, then by last name (case ignored), then descending.
   EXPECT_EQ(Noms(f), (std::vector<String>{u"Bernard", u"durand", u"Martin"}));
   EXPECT_EQ(l->Grille()->GetRowCount(), 1 + 3);
   TCurseurTri* t = l->Tris().GetCurseurTri(1);
-  l->Tris().SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), 1);
+  l->Tris().SetCurseurTri(t, l->Grille()->TablesColonnes().GetNumeroColonne(u"colNom"), 1);
   EXPECT_EQ(f->Table()->ColonneTri, CColonneNomTokenSAV);
   EXPECT_EQ(Noms(f), (std::vector<String>{u"Bernard", u"durand", u"Martin"}));
-  l->Tris().SetCurseurTri(t, l->GetNumeroColonne(u"colNom"), -1);
+  l->Tris().SetCurseurTri(t, l->Grille()->TablesColonnes().GetNumeroColonne(u"colNom"), -1);
   EXPECT_EQ(Noms(f), (std::vector<String>{u"Martin", u"durand", u"Bernard"}));
   f->ActionSupprimerSelection->Update();
   EXPECT_TRUE(f->ActionSupprimerSelection->GetVisible()) << "the list allows deletion";
   EXPECT_FALSE(f->ActionSupprimerSelection->GetEnabled()) << "nothing selected";
   EXPECT_FALSE(f->BtnAnnuler->GetEnabled());
-  l->SelectionnerLigne(1);
-  l->SelectionnerLigne(3);
+  l->Grille()->SelectionnerLigne(1);
+  l->Grille()->SelectionnerLigne(3);
   f->ActionSupprimerSelection->Update();
   EXPECT_TRUE(f->ActionSupprimerSelection->GetEnabled());
   f->ActionSupprimerSelection->Execute();
@@ -453,7 +453,7 @@ TEST_P(CapturesFicheCourrierAssistance, Fiche) {
   auto* l = Creer<TFicheListeTokenSAV>(nullptr);
   l->SetGestionnaire(g.Get());
   l->Show();
-  l->ListeTokenSAV->SelectionnerLigne(2);
+  l->ListeTokenSAV->Grille()->SelectionnerLigne(2);
   l->ActionSupprimerSelection->Update();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();

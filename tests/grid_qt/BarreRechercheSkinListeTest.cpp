@@ -66,8 +66,8 @@ TEST_F(BarreRechercheListe, LignesMontreesParTexte) {
 }
 
 TEST_F(BarreRechercheListe, LigneDeCreationCacheeEtRelance) {
-  TRQTOptions LOptions = L->GetRQTOptions();
-  L->SetRQTOptions(LOptions.Inclure(AvecCreation));
+  TRQTOptions LOptions = L->Grille()->GetRQTOptions();
+  L->Grille()->SetRQTOptions(LOptions.Inclure(AvecCreation));
   L->SetFixedRows(2);
   L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
   const int32_t LCreation = L->Grille()->GetRowHeights(1);

@@ -47,7 +47,7 @@ TEST_F(PartiesFixes, HauteursDesLignesDuBas) {
   } const LCas[] = {{0, 21}, {1, 30}, {2, 21}, {3, 0}, {-1, 0}};
   for (const auto& c : LCas) EXPECT_EQ(P().GetHauteurLigneFixeBas(c.Ligne), c.Hauteur) << "row " << c.Ligne;
   EXPECT_EQ(P().GetHauteurLignesBas(), 21 + 30 + 21);
-  EXPECT_EQ(L->GetHauteurLignesBas(), P().GetHauteurLignesBas());
+  EXPECT_EQ(L->PartiesFixes().GetHauteurLignesBas(), P().GetHauteurLignesBas());
   // Every row has a cell per grid column; none beyond the rows.
   ASSERT_NE(P().CellulesLigneFixeBas(2), nullptr);
   EXPECT_EQ(P().CellulesLigneFixeBas(2)->size(), 3U);

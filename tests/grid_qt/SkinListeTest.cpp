@@ -87,7 +87,7 @@ TEST_F(PanneauListe, TableDeDisposition) {
     L->LibelleExtraction().SetVisible(c.HVisible);
     L->LibelleSelection().SetVisible(c.HVisible);
     L->SetScrollBars(c.Barres);
-    L->SetNombreLignesFixesBas(c.LignesBas);
+    L->PartiesFixes().SetNombreLignesFixesBas(c.LignesBas);
     L->GetZoneLibre().SetVisible(!c.ZoneLibre.empty());
     L->GetZoneLibre().SetCaption(c.ZoneLibre);
     L->RecalculerDisposition();
@@ -103,7 +103,7 @@ TEST_F(PanneauListe, TableDeDisposition) {
   }
   // Columns that do not fill the panel: the vertical bar stands right after the last one.
   L->SetScrollBars(ssVertical);
-  L->SetNombreLignesFixesBas(0);
+  L->PartiesFixes().SetNombreLignesFixesBas(0);
   L->GetZoneLibre().SetVisible(false);
   for (int32_t c = 0; c < 4; ++c) L->Grille()->SetColWidths(c, 40);
   L->RecalculerDisposition();
@@ -151,7 +151,7 @@ TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
   }
   EXPECT_EQ(g.GetTopRow(), LMax);
   // With rows below the grid the layout follows the rows shown: the steps lay it out again.
-  L->SetNombreLignesFixesBas(2);
+  L->PartiesFixes().SetNombreLignesFixesBas(2);
   L->RecalculerDisposition();
   g.SetTopRow(g.GetFixedRows() + 40);
   Pas(scLineDown);
@@ -515,8 +515,8 @@ TEST_F(PanneauListe, LignesFixesBas) {
   G->SetColCount(3);
   L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   L->SetNombreLignes(1, 0, 0);
-  L->SetNombreLignesFixesBas(2);
-  L->SetNombreCellulesTitreBas(1);
+  L->PartiesFixes().SetNombreLignesFixesBas(2);
+  L->PartiesFixes().SetNombreCellulesTitreBas(1);
   L->RecalculerDisposition();
   const int32_t LHauteurGrille = G->GetHeight();
   const QImage LImage = L->grab().toImage();
@@ -565,7 +565,7 @@ TEST_F(PanneauListe, LignesFixesBas) {
   SourisGrille(L, QEvent::MouseMove, QPoint(5, G->GetTop() + LHauteurGrille + 60), Qt::NoButton);
   EXPECT_NE(L->cursor().shape(), Qt::PointingHandCursor);
   // Without rows the picture is empty and the grid takes the room.
-  L->SetNombreLignesFixesBas(0);
+  L->PartiesFixes().SetNombreLignesFixesBas(0);
   L->RecalculerDisposition();
   L->PartiesFixes().RendreLignesBas();
   EXPECT_TRUE(L->PartiesFixes().ImageLignesBas()->GetEmpty());
@@ -624,7 +624,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   G->SetColCount(1);
   L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   L->SetNombreLignes(3, 0, 0);
-  L->SetNombreLignesFixesBas(1);
+  L->PartiesFixes().SetNombreLignesFixesBas(1);
   L->RecalculerDisposition();
   const int32_t LLargeurSeule = G->GetWidth();
   auto D = std::make_unique<TColonneDroitePanneau>(u"D", 70, FTable.Get());
@@ -717,7 +717,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
 // its commands are the grid's.
 TEST_F(PanneauListe, DiagnosticsDuPanneau) {
   Lier({u"a", u"b"});
-  L->SetNombreLignesFixesBas(2);
+  L->PartiesFixes().SetNombreLignesFixesBas(2);
   TRef<IInfoDebug> I = InterfaceDe<IInfoDebug>(L);
   ASSERT_TRUE(I);
   std::unique_ptr<TypeDicoDebug> d = I->GetInfoDebug();
@@ -772,12 +772,12 @@ TEST_F(PanneauListe, ColonnesParRangEtPosition) {
   L->Colonnes().SetRangColonne(u"A", 99);
   EXPECT_EQ(L->Colonnes().GetRangColonne(u"A"), 3);
   L->Colonnes().SetLargeurNumero(3, 120);
-  EXPECT_EQ(L->GetLargeurColonne(u"C"), 120);
+  EXPECT_EQ(L->Grille()->TablesColonnes().GetLargeurColonne(u"C"), 120);
   L->SetNombreColonnesVerrouillees(2);
   EXPECT_EQ(L->GetNombreColonnesVerrouillees(), 2);
   // The measures: the width column 0 must take to fill the panel.
   const int32_t w = L->Disposition().GetLargeurPourRemplir(0);
-  L->SetColWidths(0, w);
+  L->Grille()->SetColWidths(0, w);
   EXPECT_EQ(L->Disposition().GetLargeurTotale(), L->GetWidth());
   EXPECT_EQ(L->Disposition().GetLargeurPourRemplir(u"Z"), 0);
   EXPECT_GE(L->Disposition().GetHauteurTotale(), L->Disposition().GetHauteurMinimale());
@@ -913,12 +913,12 @@ TEST_F(PanneauListe, RatiosDeLargeurs) {
 TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   // Nothing to search in an empty list.
   L->SetNombreLignes(0, 2, 0);
-  EXPECT_FALSE(L->AfficherBarreRecherche());
+  EXPECT_FALSE(L->BarreRecherche().Afficher());
   Lier({u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"});
   L->Grille()->SetRowHeights(L->Grille()->GetFixedRows() + 4, 30);
   L->Grille()->SelectionnerNumeros({4});
   const std::vector<int32_t> LAvant = Hauteurs();
-  ASSERT_TRUE(L->AfficherBarreRecherche());
+  ASSERT_TRUE(L->BarreRecherche().Afficher());
   EXPECT_TRUE(L->BarreRecherche().Visible());
   EXPECT_FALSE(L->BarreRecherche().BoutonRelance()->GetEnabled());
   EXPECT_EQ(L->BarreRecherche().Boite()->Elements().Nombre(), 5);
@@ -952,7 +952,7 @@ TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {
   L->SetInterfaceur(LArbre->GetInterfaceurListe().Get());
   L->SetNombreLignes(LArbre->GetNombreTri(), 0, 0);
   ASSERT_EQ(Hauteurs().size(), 5U);
-  ASSERT_TRUE(L->AfficherBarreRecherche());
+  ASSERT_TRUE(L->BarreRecherche().Afficher());
   L->BarreRecherche().Boite()->SetText(u"bravo");
   ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
@@ -1040,7 +1040,7 @@ TEST_F(PanneauListe, GlisserDeposerEntrePanneaux) {
   EXPECT_EQ(e, (std::vector<std::string>{"over L L 0 " + LPoint3, "over L L 2 " + LPoint3, "over L L 2 " + LPoint3,
                                          "drop L L", "fin L L", "depot 0 1>3"}));
   // The drag cursor over an accepting target: the panel sets it on itself and on its grid.
-  EXPECT_EQ(L->GetDragCursor(), crDrag);
+  EXPECT_EQ(L->Grille()->DragCursor, crDrag);
   L->SetDragCursor(crHandPoint);
   EXPECT_EQ(L->DragCursor, crHandPoint);
   TDragControlObjectEx LDrag(G);
@@ -1060,7 +1060,7 @@ TEST_F(PanneauListe, RectangleDeDepotSelonLaCellule) {
   EXPECT_EQ(P.RectDepot(Panneau(LDonnee)), LDonnee);
   EXPECT_TRUE(P.RectDepot(Panneau(LTitre)).IsEmpty());
   EXPECT_TRUE(P.RectDepot(TPoint{G->GetLeft() - 5, G->GetTop() + 2}).IsEmpty());
-  L->SetRQTOptions(OptionsRQT({AvecCreation}));
+  L->Grille()->SetRQTOptions(OptionsRQT({AvecCreation}));
   const TRect LCreation = G->CellRect(1, G->GetFixedRows() - 1);
   const TRect R = P.RectDepot(Panneau(LCreation));
   EXPECT_EQ(R.Left, 0);
@@ -1141,7 +1141,7 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->RecalculerDisposition();
   L->MettreAJourLibelles();
   EXPECT_EQ(L->LibelleExtraction().GetCaption(), EntierAvecSeparateurMilliers(100000));
-  ASSERT_TRUE(L->AfficherBarreRecherche());
+  ASSERT_TRUE(L->BarreRecherche().Afficher());
   L->BarreRecherche().Boite()->SetText(u"dupont 123");
   ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   // Only the matching rows keep a height: "Dupont Élève 123", "… 1230" and so on.
@@ -1209,7 +1209,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   }
   TOrvikListe* G = L->Grille();
   const TRect LAvant = G->GetBoundsRect();
-  ASSERT_TRUE(L->AfficherBarreRecherche());
+  ASSERT_TRUE(L->BarreRecherche().Afficher());
   const TRect LBarre = L->BarreRecherche().Panneau()->GetBoundsRect();
   EXPECT_EQ(LBarre.Top, 0);
   EXPECT_GE(G->GetTop(), LBarre.Bottom) << "la barre ne couvre ni les titres ni la première ligne";
@@ -1239,8 +1239,8 @@ TEST(PanneauListeCapture, LignesFixesBas) {
     L->Grille()->SetColCount(3);
     L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(6, 0, 0);
-    L->SetNombreLignesFixesBas(2);
-    L->SetNombreCellulesTitreBas(1);
+    L->PartiesFixes().SetNombreLignesFixesBas(2);
+    L->PartiesFixes().SetNombreCellulesTitreBas(1);
     W->show();
     L->RecalculerDisposition();
     const QImage LImage = W->grab().toImage();
@@ -1317,7 +1317,7 @@ TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
     L->Grille()->SetColCount(2);
     L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(6, 0, 0);
-    L->SetNombreLignesFixesBas(1);
+    L->PartiesFixes().SetNombreLignesFixesBas(1);
     L->Grille()->SetLignesSelectionnees(TypeEnsemble<uint32_t>{2});
     W->show();
     L->RecalculerDisposition();

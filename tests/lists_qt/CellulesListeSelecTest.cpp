@@ -249,8 +249,8 @@ TEST_F(CellulesSelec, LignesFixesDuBas) {
   const int32_t LAvant = l.GetHauteurOptimale();
   l.Cellules().SetNombreLignesBas(2);
   EXPECT_EQ(l.Cellules().GetNombreLignesBas(), 2);
-  EXPECT_EQ(l.ListeChoix().GetHauteurLignesBas(), 2 * l.Grille()->GetDefaultRowHeight());
-  EXPECT_EQ(l.GetHauteurOptimale(), LAvant + l.ListeChoix().GetHauteurLignesBas());
+  EXPECT_EQ(l.ListeChoix().PartiesFixes().GetHauteurLignesBas(), 2 * l.Grille()->GetDefaultRowHeight());
+  EXPECT_EQ(l.GetHauteurOptimale(), LAvant + l.ListeChoix().PartiesFixes().GetHauteurLignesBas());
   EXPECT_EQ(l.Cellules().GetNombreCellulesTitreBas(), 0);
   l.Cellules().ColonnesTitreBas.Clear();
   l.Cellules().ColonnesTitreBas.Add(1);
