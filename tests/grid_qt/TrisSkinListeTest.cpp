@@ -18,34 +18,23 @@ using namespace grille_essai;
 
 namespace {
 
-class TrisListe : public TestControles {
+// The shared panel with three name columns A, B, C added before anything is bound.
+class TrisListe : public PanneauNomsEssai {
  protected:
   void SetUp() override {
-    TestControles::SetUp();
-    FFenetre->SetBounds(0, 0, 600, 500);
-    L = Creer<TKVSkinListe>(FFenetre);
-    L->SetParent(FFenetre);
-    L->SetBounds(0, 0, 400, 300);
+    PanneauNomsEssai::SetUp();
     for (const char16_t* n : {u"A", u"B", u"C"}) L->AjouterColonne(TInfoColonne::CreateNom(n, 100, u""));
     L->Grille()->SetFixedCols(0);
     L->Grille()->SetColCount(3);
   }
-  void TearDown() override {
-    delete L;
-    TestControles::TearDown();
-  }
   // Three rows bound.
   void Lier() {
-    FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
     for (int32_t i = 1; i <= 3; ++i) FTable->Ajouter(Ligne(u"x", i));
     FTable->MettreAJour();
     L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
   }
   int32_t Colonne(const char16_t* ANom) const { return L->Grille()->TablesColonnes().GetNumeroColonne(ANom); }
-
-  TKVSkinListe* L = nullptr;
-  TPossede<TTableGrille> FTable = NouveauPossede<TTableGrille>();
 };
 
 // Two cursors make the menu: an ascending and a descending entry per cursor over a data source, one per
