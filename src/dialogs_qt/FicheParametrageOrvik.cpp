@@ -252,7 +252,7 @@ TKVFicheParametrageOrvik::TKVFicheParametrageOrvik(TComponent* AOwner, StringVie
   PopUpListe = Creer<TKVPopupMenu>(this);
   CmdValeurParDefaut =
       AjouterElementMenu(PopUpListe->Items(), ChargerRessource(SParametrageValeurParDefaut),
-                         [this](TComponent*) { CmdValeurParDefautClick(FListe->NumerosSelectionnes()); });
+                         [this](TComponent*) { CmdValeurParDefautClick(FListe->Deploiement().NumerosSelectionnes()); });
   // A double click edits the cell under the mouse; the right button opens the context menu.
   FListe->OnMouseDown = [this](TComponent*, TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
     if (AButton == mbLeft && AShift.Contains(TShiftStateItem::ssDouble)) {

@@ -75,7 +75,7 @@ bool TBarreRechercheSkinListe::Preparer() {
   if (G->GetRowCount() == 0 || G->GetRowCount() == F) return false;
   G->Zoom().AnnulerZoom();
   const TRef<IInterfaceurListe>& I = G->GetInterfaceur();
-  if (I && I->GetArborescent() != 0) G->DeployerTout(true);
+  if (I && I->GetArborescent() != 0) G->Deploiement().DeployerTout(true);
   // The export skips rows of height 0 and the creation row: each text goes with the row it came from.
   const bool LCreation = F > 0 && G->GetRQTOptions().Contient(AvecCreation);
   std::vector<int32_t> LLignes;
@@ -93,7 +93,7 @@ bool TBarreRechercheSkinListe::Preparer() {
   // The heights and the selection as they are, to give back when the bar closes.
   FHauteursGardees.clear();
   for (int32_t r = F; r < G->GetRowCount(); ++r) FHauteursGardees.push_back({r, G->GetRowHeights(r)});
-  FSelectionGardee = G->NumerosSelectionnes();
+  FSelectionGardee = G->Deploiement().NumerosSelectionnes();
   int32_t LPremier = F;
   if (LCreation) {
     FHauteurCreation = G->GetRowHeights(F - 1);
@@ -176,7 +176,7 @@ void TBarreRechercheSkinListe::Fermer(bool ARestaurer) {
   FPanneau.FinMiseAJour();
   if (ARestaurer) {
     if (G->LignesSelectionnees().Count() == 0) {
-      G->SelectionnerNumeros(FSelectionGardee);
+      G->Deploiement().SelectionnerNumeros(FSelectionGardee);
       if (FPanneau.SurSelection) FPanneau.SurSelection(&FPanneau);
       if (FPanneau.SurAfficherInfos) FPanneau.SurAfficherInfos(&FPanneau);
     } else {

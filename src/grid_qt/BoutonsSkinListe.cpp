@@ -98,7 +98,7 @@ void TBoutonsSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
       }
       break;
     case bDeploiement:
-      G->DeployerTout(P.FAscV->BoutonInterne(bDeploiement)->EstEnfonce());
+      G->Deploiement().DeployerTout(P.FAscV->BoutonInterne(bDeploiement)->EstEnfonce());
       Lever(P.OnBoutonDeploiementClick);
       break;
     case bStat:

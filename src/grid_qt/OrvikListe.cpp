@@ -211,11 +211,11 @@ void TOrvikListe::ChangeSize(int32_t ANewColCount, int32_t ANewRowCount, bool AG
   if (AGarderSelection && !FLignesSelectionnees.IsEmpty()) {
     // The articles of the selected rows as the sort index now is, selected
     // again: rows that hold no article any more drop out, also all of them.
-    const std::vector<uint32_t> LNumeros = NumerosSelectionnes();
+    const std::vector<uint32_t> LNumeros = FDeploiement.NumerosSelectionnes();
     if (LNumeros.empty())
       FLignesSelectionnees.Clear();
     else
-      SelectionnerNumeros(LNumeros);
+      FDeploiement.SelectionnerNumeros(LNumeros);
   }
   Invalidate();
 }

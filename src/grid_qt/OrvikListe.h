@@ -37,6 +37,7 @@
 #include "grid/IndexTailles.h"
 #include "grid/XiTableAffListe.h"
 #include "grid_qt/ControlesDessinListe.h"
+#include "grid_qt/DeploiementListe.h"
 #include "grid_qt/DiagnosticsListe.h"
 #include "grid_qt/DrawInfoListe.h"
 #include "grid_qt/EditionListe.h"
@@ -236,16 +237,12 @@ class TOrvikListe : public TWinControl, public TControleDrag {
 
   // --- Title merges: groups of title cells drawn as one, and their texts (grid_qt/FusionsTitresListe.h)
   TFusionsTitresListe& FusionsTitres() noexcept { return FFusionsTitres; }
-  // --- Expand and collapse, the selection kept by article number
-  bool DeployerCumul(const TypeInfoCumul& AInfos, bool ADeployer);
-  bool DeployerTout(bool ADeployer);
-  std::vector<uint32_t> NumerosSelectionnes();
-  void SelectionnerNumeros(const std::vector<uint32_t>& ANumeros);
+  // --- Expand and collapse, the selection kept by article number and the selection test
+  // (grid_qt/DeploiementListe.h)
+  TDeploiementListe& Deploiement() noexcept { return FDeploiement; }
   // Selected data rows, from 1.
   const TypeEnsemble<uint32_t>& LignesSelectionnees() const noexcept { return FLignesSelectionnees; }
   void SetLignesSelectionnees(const TypeEnsemble<uint32_t>& ALignes) { FLignesSelectionnees = ALignes; }
-  // The selection test: a scrollable row of the grid whose data row the panel allows.
-  virtual bool PeutSelectionnerLigne(int32_t ARow);
 
   // --- Selection, keyboard and type-ahead (SelectionListe.cpp). Data rows count from 1.
   int32_t NombreLignesSelectionnees() const noexcept { return FLignesSelectionnees.Count(); }
@@ -392,6 +389,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   bool FDessinSuspendu = false;
   bool FLectureInfosCellule = false;
   TypeEnsemble<uint32_t> FLignesSelectionnees;
+  // Expand and collapse (DeploiementListe.cpp).
+  friend class TDeploiementListe;
+  TDeploiementListe FDeploiement{*this};
   TGridCellsSelection FCellulesSelectionnees;
   bool FColonneCoche = false;
   // The column tables (TablesColonnesListe.cpp).
@@ -496,7 +496,4 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // The panel's search after a size change (step 1 of ChangeSize).
   void RechercheApresTaille(bool AMemeNombreLignes);
   void TopLeftMoved(const TListCoord& AOld);
-  void PreparerDeploiement(std::vector<uint32_t>& ANumeros);
-  void ApresDeploiement(bool ADeployer, uint32_t ANumero, const std::vector<uint32_t>& ANumeros, bool AImposer,
-                        const std::vector<uint32_t>& ASelection);
 };

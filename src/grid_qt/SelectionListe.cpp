@@ -217,7 +217,7 @@ void TOrvikListe::MouvementArborescent(TListCoord& T, bool ADroite) {
     }
   }
   if (LDeployable) {
-    if (ADroite != LCumul.GetEstDeploye()) DeployerCumul(LCumul, ADroite);
+    if (ADroite != LCumul.GetEstDeploye()) FDeploiement.DeployerCumul(LCumul, ADroite);
     return;
   }
   TIndexXi* LIndex = FInterfaceur->GetIndexTri();

@@ -82,7 +82,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       const bool LSurBouton = FMesures.SurBoutonDeploiement(LCumul, XC);
       if (FMesures.BoutonCumulEnX(LCumul, XC) >= 0) return LFin();
       if (LDouble && LCumul.EstDeployable() && !LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
-        DeployerCumul(LCumul, !LCumul.GetEstDeploye());
+        FDeploiement.DeployerCumul(LCumul, !LCumul.GetEstDeploye());
         return LFin();
       }
       if (FSouris.ActionEditionPermise(C, AShift) && LCumul.OptionsCumul.Contient(ocEditable) && !LSurBouton) {
@@ -240,7 +240,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     if (AButton == mbLeft && C.X >= 0 && InfosCumul(C.X, C.Y, LCumul, LInfos)) {
       const TRect R = CellRect(C.X, C.Y);
       if (LCumul.EstDeployable() && FMesures.SurBoutonDeploiement(LCumul, X - R.Left)) {
-        DeployerCumul(LCumul, !LCumul.GetEstDeploye());
+        FDeploiement.DeployerCumul(LCumul, !LCumul.GetEstDeploye());
         LTraite = true;
       } else if (const int32_t b = FMesures.BoutonCumulEnX(LCumul, X - R.Left);
                  b >= 0 && FListe->AvecSurBoutonCumulClick()) {

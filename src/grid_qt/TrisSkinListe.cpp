@@ -70,7 +70,7 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
   std::vector<uint32_t> LSelection;
   const bool LParArticle = I && (!R.Visible() || R.HauteursGardees());
   const bool LHauteursPropres = LParArticle && G->AvecHauteurs();
-  if (LParArticle) LSelection = G->NumerosSelectionnes();
+  if (LParArticle) LSelection = G->Deploiement().NumerosSelectionnes();
   if (LHauteursPropres) {
     for (int32_t r = G->GetFixedRows(); r < G->GetRowCount(); ++r) {
       uint32_t n = 0;
@@ -105,7 +105,7 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
       }
       FPanneau.FinMiseAJour();
     }
-    G->SelectionnerNumeros(LSelection);
+    G->Deploiement().SelectionnerNumeros(LSelection);
   } else {
     R.Relancer();
   }

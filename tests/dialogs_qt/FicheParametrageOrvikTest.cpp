@@ -126,7 +126,7 @@ TEST_F(ParametrageOrvik, DoubleClicEtMenuValeurParDefaut) {
     EXPECT_FALSE(F->EditerCelluleA(R.Left + 3, 2));
     // The context menu's command resets the selected lines.
     EXPECT_EQ(F->CmdValeurParDefaut->GetCaption(), u"Valeur par défaut");
-    F->ListeParam()->SelectionnerNumeros({n});
+    F->ListeParam()->Deploiement().SelectionnerNumeros({n});
     F->CmdValeurParDefaut->Click();
     EXPECT_EQ(F->Table().Contenu(n)->Valeur, u"FALSE");
     F->SetModalResult(mrCancel);

@@ -388,14 +388,14 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   G->ViderSelection();
   TaperGrille(G, u"a29");
   EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"a29") << "la recherche lit le nouvel ordre";
-  EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{30});
+  EXPECT_EQ(G->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{30});
   G->Frappe().FinRecherche();
   // The article a29 goes from the middle to the bottom when sorted ascending again.
   G->ClampInView({0, F});
   G->SetTopRow(F);
   ClicGrille(G, Centre(G, 0, 0));
   ASSERT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
-  EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{30});
+  EXPECT_EQ(G->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{30});
   const int32_t LLigne = static_cast<int32_t>(G->LignesSelectionnees()[0]) + F - 1;
   EXPECT_EQ(NomLigne(LLigne), u"a29");
   EXPECT_EQ(G->GetCurrent().Y, LLigne);
@@ -405,7 +405,7 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   EXPECT_LE(LLigne, D.LastFullVisibleRow) << "la sélection reste visible";
   ToucheGrille(G, Qt::Key_Down);
   EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
-  EXPECT_EQ(G->NumerosSelectionnes(), std::vector<uint32_t>{31});
+  EXPECT_EQ(G->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{31});
 }
 
 TEST_F(PanneauListe, ClicSurTitreTrieOuOuvreLeMenu) {
@@ -916,7 +916,7 @@ TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   EXPECT_FALSE(L->BarreRecherche().Afficher());
   Lier({u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"});
   L->Grille()->SetRowHeights(L->Grille()->GetFixedRows() + 4, 30);
-  L->Grille()->SelectionnerNumeros({4});
+  L->Grille()->Deploiement().SelectionnerNumeros({4});
   const std::vector<int32_t> LAvant = Hauteurs();
   ASSERT_TRUE(L->BarreRecherche().Afficher());
   EXPECT_TRUE(L->BarreRecherche().Visible());
@@ -934,7 +934,7 @@ TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   L->BarreRecherche().Fermer(true);
   EXPECT_FALSE(L->BarreRecherche().Visible());
   EXPECT_EQ(Hauteurs(), LAvant);
-  EXPECT_EQ(L->Grille()->NumerosSelectionnes(), std::vector<uint32_t>{4});
+  EXPECT_EQ(L->Grille()->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{4});
 }
 
 TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {

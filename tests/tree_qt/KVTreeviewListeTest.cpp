@@ -279,7 +279,7 @@ TEST_F(ListeArbre, NoeudParesseuxEtEvenementsDeDeploiement) {
   T->Table()->GetInfosCumul(N[u"Lazy"], i);
   i.NumeroArticle = N[u"Lazy"];
   i.OptionsCumul.Inclure(ocDeployable);
-  EXPECT_TRUE(T->Grille()->DeployerCumul(i, true));
+  EXPECT_TRUE(T->Grille()->Deploiement().DeployerCumul(i, true));
   EXPECT_EQ(Lignes(), (std::vector<String>{u"Lazy", u"charge"}));
   EXPECT_EQ(LDeployes, (std::vector<String>{u"Lazy"}));
 }
