@@ -34,12 +34,20 @@ void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtensio
 }
 
 void TDictionnaireExtensions::AjouterExtension(const TGUID& AGuid, IInterface* AExtension) {
+  Ajouter(AGuid, AExtension, true);
+}
+
+void TDictionnaireExtensions::AjouterExtensionSansCompte(const TGUID& AGuid, IInterface* AExtension) {
+  Ajouter(AGuid, AExtension, false);
+}
+
+void TDictionnaireExtensions::Ajouter(const TGUID& AGuid, IInterface* AExtension, bool ACompte) {
   if (!AExtension) return;
   if (Chercher(AGuid)) throw EListError(String(SGenericDuplicateItem));
   if (FNbEnLigne < CNbEnLigne)
-    FEnLigne[FNbEnLigne++] = {AGuid, TRef(AExtension)};
+    FEnLigne[FNbEnLigne++] = {AGuid, TLien(AExtension, ACompte)};
   else
-    FExtensions.Add(AGuid, TRef(AExtension));
+    FExtensions.Add(AGuid, TLien(AExtension, ACompte));
 }
 
 void TDictionnaireExtensions::AjouterExtensions(std::initializer_list<TGUID> AGuids, IInterface* AExtension) {
@@ -47,18 +55,18 @@ void TDictionnaireExtensions::AjouterExtensions(std::initializer_list<TGUID> AGu
 }
 
 void TDictionnaireExtensions::SupprimerExtension(const TGUID& AGuid) {
-  const TRef<IInterface>* LTrouvee = Chercher(AGuid);
+  IInterface* LTrouvee = Chercher(AGuid);
   if (!LTrouvee) return;
-  TRef<IInterface> LExtension = *LTrouvee;  // survives the removal of its entries
+  TRef<IInterface> LExtension(LTrouvee);  // survives the removal of its entries
   SupprimerExtensionsParValeur(LExtension.Get());
 }
 
 bool TDictionnaireExtensions::TryGetNonType(const TGUID& AGuid, TRef<IInterface>& AExtension) const {
   AExtension = nullptr;
-  const TRef<IInterface>* LTrouvee = Chercher(AGuid);
+  IInterface* LTrouvee = Chercher(AGuid);
   if (!LTrouvee) return false;
   void* LObjet = nullptr;
-  if ((*LTrouvee)->QueryInterface(AGuid, &LObjet) != S_OK) return false;
+  if (LTrouvee->QueryInterface(AGuid, &LObjet) != S_OK) return false;
   AExtension = TRef<IInterface>::Attacher(static_cast<IInterface*>(LObjet));
   return true;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <utility>
 #include "ClasseFinalisable.h"
 #include "Exceptions.h"
 #include "HashMap.h"
@@ -30,6 +31,9 @@ class TDictionnaireExtensions {
   virtual void SupprimerExtensionsParValeur(IInterface* AExtension);
   // A nil extension is ignored; a GUID already present raises EListError.
   virtual void AjouterExtension(const TGUID& AGuid, IInterface* AExtension);
+  // The same for an extension that is part of the dictionary's owner (its counts are the owner's): its
+  // entry holds no count, which would keep the owner for ever.
+  void AjouterExtensionSansCompte(const TGUID& AGuid, IInterface* AExtension);
   virtual void AjouterExtensions(std::initializer_list<TGUID> AGuids, IInterface* AExtension);
   // Removes the extension stored under AGuid under all of its GUIDs.
   virtual void SupprimerExtension(const TGUID& AGuid);
@@ -51,22 +55,55 @@ class TDictionnaireExtensions {
   }
 
  private:
+  // An entry's extension: counted, unless it is part of the dictionary's owner.
+  class TLien {
+   public:
+    TLien() noexcept = default;
+    TLien(IInterface* AExtension, bool ACompte) : FExtension(AExtension), FCompte(ACompte) {
+      if (FCompte && FExtension) FExtension->_AddRef();
+    }
+    TLien(const TLien& AAutre) : TLien(AAutre.FExtension, AAutre.FCompte) {}
+    TLien(TLien&& AAutre) noexcept : FExtension(std::exchange(AAutre.FExtension, nullptr)), FCompte(AAutre.FCompte) {}
+    TLien& operator=(const TLien& AAutre) {
+      TLien(AAutre).Echanger(*this);
+      return *this;
+    }
+    TLien& operator=(TLien&& AAutre) noexcept {
+      TLien(std::move(AAutre)).Echanger(*this);
+      return *this;
+    }
+    ~TLien() {
+      if (FCompte && FExtension) FExtension->_Release();
+    }
+    void Echanger(TLien& AAutre) noexcept {
+      std::swap(FExtension, AAutre.FExtension);
+      std::swap(FCompte, AAutre.FCompte);
+    }
+    IInterface* Get() const noexcept { return FExtension; }
+
+   private:
+    IInterface* FExtension = nullptr;
+    bool FCompte = false;
+  };
   struct TEntree {
     TGUID Guid;
-    TRef<IInterface> Extension;
+    TLien Extension;
   };
-  const TRef<IInterface>* Chercher(const TGUID& AGuid) const {
+  IInterface* Chercher(const TGUID& AGuid) const {
     for (int32_t i = 0; i < FNbEnLigne; ++i)
-      if (FEnLigne[i].Guid == AGuid) return &FEnLigne[i].Extension;
-    return FExtensions.Count() ? FExtensions.Chercher(AGuid) : nullptr;
+      if (FEnLigne[i].Guid == AGuid) return FEnLigne[i].Extension.Get();
+    if (!FExtensions.Count()) return nullptr;
+    const TLien* l = FExtensions.Chercher(AGuid);
+    return l ? l->Get() : nullptr;
   }
+  void Ajouter(const TGUID& AGuid, IInterface* AExtension, bool ACompte);
 
   // The first few extensions lie in the dictionary itself (a session holds two or three): no
   // allocation until there are more; those go to one table block.
   static constexpr int32_t CNbEnLigne = 3;
   TEntree FEnLigne[CNbEnLigne];
   int32_t FNbEnLigne = 0;
-  THashMap<TGUID, TRef<IInterface>> FExtensions;
+  THashMap<TGUID, TLien> FExtensions;
 };
 
 class TSingletonDictionnaireExtensions : public TClasseFinalisable {

@@ -535,7 +535,8 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
       AValue = V();
       return false;
     }
-    AValue = FItems[i].Value;
+    FItems.Unique();  // moved out of this map's own slots, not a copy's
+    AValue = std::move(FItems[i].Value);
     this->LibererSlot(i);
     return true;
   }

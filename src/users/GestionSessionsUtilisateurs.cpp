@@ -184,7 +184,7 @@ std::vector<TGestionSessionsUtilisateurs::TSessionParGuid> TGestionSessionsUtili
   };
   std::vector<TCle> LCles;
   LCles.reserve(size_t(FSessions.Count()));
-  for (const auto& [id, s] : FSessions) LCles.push_back({HautGuid(id), BasGuid(id), s.Get()});
+  for (const auto& [c, s] : FSessions) LCles.push_back({HautGuid(c.Id), BasGuid(c.Id), s.Get()});
   std::sort(LCles.begin(), LCles.end(),
             [](const TCle& a, const TCle& b) { return a.Haut != b.Haut ? a.Haut < b.Haut : a.Bas < b.Bas; });
   std::vector<TSessionParGuid> r;
@@ -245,11 +245,12 @@ TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSe
 
 void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession) {
   const TGUID LId = ASession->GetIdSession();
+  const TCleSession LCle(LId);
   // A session held under the same GUID is closed first. When it is the current one its closing
   // waits for the next change of current session; the new one takes its place in the table.
-  if (!FSessions.TryAdd(LId, TRef(ASession))) {  // (one probe for a new GUID)
-    FermerSession(TRef(Trouver(LId)).Get());
-    FSessions.AddOrSetValue(LId, TRef(ASession));
+  if (!FSessions.TryAdd(LCle, TRef(ASession))) {  // (one probe for a new GUID)
+    FermerSession(TRef(Trouver(LCle)).Get());
+    FSessions.AddOrSetValue(LCle, TRef(ASession));
   }
   if (TraceActive())
     Tracer(Format(u"Nouvelle session %s (genre %d)", ResumeIdSession(LId),
@@ -271,8 +272,9 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
   if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
     FIdSessionClientPropre = TGUID();
   // Out of the table when it is the one held there (one probe), else the other one goes back.
-  if (TRef<ISessionUtilisateur> LTenue; FSessions.ExtractValue(LId, LTenue) && LTenue.Get() != ASession)
-    FSessions.Add(LId, LTenue);
+  const TCleSession LCle(LId);
+  if (TRef<ISessionUtilisateur> LTenue; FSessions.ExtractValue(LCle, LTenue) && LTenue.Get() != ASession)
+    FSessions.Add(LCle, LTenue);
   ASession->Invalider();
   if (FSessionEnAttenteFermeture.Get() == ASession) FSessionEnAttenteFermeture = nullptr;
   if (TraceActive()) Tracer(u"Fermeture de la session " + ResumeIdSession(LId));
@@ -281,10 +283,9 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApplicative() {
   TRef<TSessionUtilisateur> s =
       CreerSession(GS_Applicative, CIdSessionApplicative, TGUID(), Description(3, AutoriseModif, 0, 0, 0), {});
-  TRef<IInformationsSessionApplicative> LInfos(NouveauRefDansReserve<TInformationsSessionApplicative>(
-      *FReserve, FInformationApplication->GetProduit(), FInformationApplication->GetGenre(),
-      FInformationApplication->GetVersion()));
-  s->AjouterExtension(IInformationsSessionApplicative::IID, LInfos.Get());
+  s->AjouterInformations<IInformationsSessionApplicative, TInformationsSessionApplicative>(
+      FInformationApplication->GetProduit(), FInformationApplication->GetGenre(),
+      FInformationApplication->GetVersion());
   AjouterSession(s.Get());
   ChangerSessionCourante(s.Get(), 0);
   return TRef<ISessionUtilisateur>(s.Get());
@@ -306,10 +307,8 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecut
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
   String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
-  TRef<IInformationsSessionClientExecutable> LInfos(NouveauRefDansReserve<TInformationsSessionClientExecutable>(
-      *FReserve, AProduit, AGenreApplication, AVersion, AModeDeLogin, std::move(LPoste), AConnexionDirecte,
-      AIdPasserelle));
-  s->AjouterExtension(IInformationsSessionClientExecutable::IID, LInfos.Get());
+  s->AjouterInformations<IInformationsSessionClientExecutable, TInformationsSessionClientExecutable>(
+      AProduit, AGenreApplication, AVersion, AModeDeLogin, std::move(LPoste), AConnexionDirecte, AIdPasserelle);
   return TRef<ISessionUtilisateur>(s.Get());
 }
 
@@ -325,9 +324,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientHttp(
     FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
-  TRef<IInformationsSessionClientHttp> LInfos(
-      NouveauRefDansReserve<TInformationsSessionClientHttp>(*FReserve, ANomEspace));
-  s->AjouterExtension(IInformationsSessionClientHttp::IID, LInfos.Get());
+  s->AjouterInformations<IInformationsSessionClientHttp, TInformationsSessionClientHttp>(ANomEspace);
   return TRef<ISessionUtilisateur>(s.Get());
 }
 
@@ -338,9 +335,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApi(const TG
   TRef<TSessionUtilisateur> s =
       CreerSession(GS_Api, AIdSession, TGUID(), Description(3, AutoriseModif, AIndicateurQui, AIdentUtilisateur, 0),
                    std::move(LInterfaces));
-  TRef<IInformationsSessionApi> LInfos(
-      NouveauRefDansReserve<TInformationsSessionApi>(*FReserve, FInformationApplication->GetProduit()));
-  s->AjouterExtension(IInformationsSessionApi::IID, LInfos.Get());
+  s->AjouterInformations<IInformationsSessionApi, TInformationsSessionApi>(FInformationApplication->GetProduit());
   AjouterSession(s.Get());
   return TRef<ISessionUtilisateur>(s.Get());
 }
@@ -352,35 +347,22 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUt
   switch (LGenre) {
     case GS_Applicative:
       if (auto i = Information<IInformationsSessionApplicative>(ASession))
-        s->AjouterExtension(IInformationsSessionApplicative::IID,
-                            TRef<IInformationsSessionApplicative>(
-                                NouveauRefDansReserve<TInformationsSessionApplicative>(
-                                    *FReserve, i->GetGenreProduit(), i->GetGenreApplication(), i->GetVersion()))
-                                .Get());
+        s->AjouterInformations<IInformationsSessionApplicative, TInformationsSessionApplicative>(
+            i->GetGenreProduit(), i->GetGenreApplication(), i->GetVersion());
       break;
     case GS_ClientExecutable:
       if (auto i = Information<IInformationsSessionClientExecutable>(ASession))
-        s->AjouterExtension(
-            IInformationsSessionClientExecutable::IID,
-            TRef<IInformationsSessionClientExecutable>(NouveauRefDansReserve<TInformationsSessionClientExecutable>(
-                                                           *FReserve, i->GetGenreProduit(), i->GetGenreApplication(),
-                                                           i->GetVersion(), i->GetModeDeLogin(), i->GetNomPoste(),
-                                                           i->GetConnexionDirecte(), i->GetIdentifiantPasserelle()))
-                .Get());
+        s->AjouterInformations<IInformationsSessionClientExecutable, TInformationsSessionClientExecutable>(
+            i->GetGenreProduit(), i->GetGenreApplication(), i->GetVersion(), i->GetModeDeLogin(), i->GetNomPoste(),
+            i->GetConnexionDirecte(), i->GetIdentifiantPasserelle());
       break;
     case GS_ClientHttp:
       if (auto i = Information<IInformationsSessionClientHttp>(ASession))
-        s->AjouterExtension(IInformationsSessionClientHttp::IID,
-                            TRef<IInformationsSessionClientHttp>(
-                                NouveauRefDansReserve<TInformationsSessionClientHttp>(*FReserve, i->GetNomEspace()))
-                                .Get());
+        s->AjouterInformations<IInformationsSessionClientHttp, TInformationsSessionClientHttp>(i->GetNomEspace());
       break;
     case GS_Api:
       if (auto i = Information<IInformationsSessionApi>(ASession))
-        s->AjouterExtension(IInformationsSessionApi::IID,
-                            TRef<IInformationsSessionApi>(
-                                NouveauRefDansReserve<TInformationsSessionApi>(*FReserve, i->GetGenreProduit()))
-                                .Get());
+        s->AjouterInformations<IInformationsSessionApi, TInformationsSessionApi>(i->GetGenreProduit());
       break;
   }
   return TRef<ISessionUtilisateur>(s.Get());
@@ -420,12 +402,12 @@ std::vector<TGUID> TGestionSessionsUtilisateurs::FermerSessionsInterlocuteur(con
 
 void TGestionSessionsUtilisateurs::FermerSessionClient(const TGUID& AIdSession, int32_t, IInterlocuteur*) {
   ISessionUtilisateur* s = Trouver(AIdSession);
-  if (s && DansGenres(CGenresClient, s->GetGenreSession())) FermerSession(TRef(s).Get());
+  if (s && DansGenres(CGenresClient, s->GetGenreSession())) FermerSession(s);  // (which holds it)
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionApi(const TGUID& AIdSession) {
   ISessionUtilisateur* s = Trouver(AIdSession);
-  if (s && s->GetGenreSession() == GS_Api) FermerSession(TRef(s).Get());
+  if (s && s->GetGenreSession() == GS_Api) FermerSession(s);
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::ActiverSession(const TGUID& AIdSession, bool ALever) {
@@ -585,8 +567,8 @@ bool TGestionSessionsUtilisateurs::ExisteSession(TypeGenreSession AGenre, TypePr
 TypeDecompteSessions TGestionSessionsUtilisateurs::GetDecompteSessions() {
   TypeDecompteSessions r;
   // Counts: in the table's own order.
-  for (const auto& [id, s] : FSessions) {
-    if (!EstClientExecutableCompte(s.Get(), id)) continue;
+  for (const auto& [c, s] : FSessions) {
+    if (!EstClientExecutableCompte(s.Get(), c.Id)) continue;
     auto i = Information<IInformationsSessionClientExecutable>(s.Get());
     if (!i) continue;
     switch (i->GetGenreApplication()) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -284,11 +285,30 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
     TGUID Id;
     ISessionUtilisateur* Session;
   };
-  // The session held under the GUID, or nil.
-  ISessionUtilisateur* Trouver(const TGUID& AIdSession) const {
-    const TRef<ISessionUtilisateur>* s = FSessions.Chercher(AIdSession);
+  // A session GUID as the table's key, its hash worked out once: a mix of its two halves (the table's
+  // look-ups find these by argument-dependent lookup).
+  struct TCleSession {
+    TGUID Id;
+    uint32_t Hash = 0;
+    TCleSession() noexcept = default;
+    explicit TCleSession(const TGUID& AId) noexcept : Id(AId) {
+      uint64_t LHaut, LBas;
+      static_assert(sizeof(TGUID) == sizeof LHaut + sizeof LBas);
+      std::memcpy(&LHaut, &AId, sizeof LHaut);
+      std::memcpy(&LBas, reinterpret_cast<const uint8_t*>(&AId) + sizeof LHaut, sizeof LBas);
+      Hash = MelangerEntier(LHaut * 0x9E3779B97F4A7C15ull ^ LBas);
+    }
+    friend bool operator==(const TCleSession& A, const TCleSession& B) noexcept {
+      return std::memcmp(&A.Id, &B.Id, sizeof(TGUID)) == 0;
+    }
+    friend uint32_t HacherParDefaut(const TCleSession& ACle) noexcept { return ACle.Hash; }
+  };
+  // The session held under the key, or nil.
+  ISessionUtilisateur* Trouver(const TCleSession& ACle) const {
+    const TRef<ISessionUtilisateur>* s = FSessions.Chercher(ACle);
     return s ? s->Get() : nullptr;
   }
+  ISessionUtilisateur* Trouver(const TGUID& AIdSession) const { return Trouver(TCleSession(AIdSession)); }
   // The sessions in GUID order (the order of every list and walk; the table itself has none).
   std::vector<TSessionParGuid> SessionsParGuid() const;
   bool TraceActive() const;
@@ -306,7 +326,7 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   bool EstClientExecutableCompte(ISessionUtilisateur* ASession, const TGUID& AIdSession);
   bool EstClientHttpCompte(ISessionUtilisateur* ASession, const TGUID& AIdSession);
 
-  // The sessions and their information are carved from it (stable addresses, no heap allocation
+  // The sessions (their information within) are carved from it (stable addresses, no heap allocation
   // each); a session that outlives the manager keeps it.
   TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
   TRef<IInformationApplication> FInformationApplication;
@@ -315,7 +335,7 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   std::vector<TRef<IInstanciateurQui>> FInstanciateurs;
   TypeRemplisseursSession FRemplisseurs;
   // By session GUID: looked up by hash; walked in GUID order through SessionsParGuid.
-  THashMap<TGUID, TRef<ISessionUtilisateur>> FSessions;
+  THashMap<TCleSession, TRef<ISessionUtilisateur>> FSessions;
   TRef<INotifImpactSessionsUtilisateur> FAbonneImpact;
   TRef<IAbonneDeconnexions> FAbonneDeconnexions;
   TRef<ISourceDeconnexions> FSourceDeconnexions;

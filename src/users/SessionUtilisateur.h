@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "base/DictionnaireExtensions.h"
@@ -101,145 +102,6 @@ struct IRemplisseurSessionUtilisateur : IInterface {
 };
 using TypeRemplisseursSession = std::vector<TRef<IRemplisseurSessionUtilisateur>>;
 using TypeInterfaces = std::vector<TRef<IInterface>>;
-
-// The operations marked "guarded" raise "Session invalide" once the session was invalidated.
-struct ISessionUtilisateur : IInterface {
-  ORVIK_INTERFACE(ISessionUtilisateur, IInterface, "{435EF63C-5607-4459-8E52-2FA0C25F6C91}")
-  virtual void ViderCaches() = 0;
-  // Final.
-  virtual void Invalider() = 0;
-  // Runs the pending fillers: "Pas prêt encore ?" from one still not ready (those before it have run).
-  virtual void AppliquerRemplisseursEnAttente() = 0;
-  virtual TypeGenreSession GetGenreSession() = 0;                      // guarded
-  virtual TGUID GetIdSession() = 0;                                    // guarded
-  virtual TGUID GetIdInterlocuteur() = 0;                              // guarded
-  virtual void SetIdInterlocuteur(const TGUID& AIdInterlocuteur) = 0;  // guarded
-  virtual TDateTime GetHeureCreation() = 0;                            // guarded
-  virtual TQui* GetQui() = 0;
-  virtual void AjouterExtension(const TGUID& AGuid, IInterface* AExtension) = 0;          // guarded
-  virtual void AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) = 0;  // guarded
-  virtual void SupprimerExtensionCourante(const TGUID& AGuid) = 0;                        // guarded
-  virtual TDictionnaireExtensions& GetExtensions() = 0;                                   // guarded
-  virtual TDictionnaireExtensions& GetExtensionsCourantes() = 0;                          // guarded
-  virtual void ViderExtensionsCourantes() = 0;
-  virtual TypeDescriptionConnexionSession GetDescriptionConnexion() = 0;  // guarded
-  virtual TypeInterfaces GetInterfaces() = 0;                             // guarded
-  // The last stacked session, removed; nil when the stack is empty.
-  virtual TRef<ISessionUtilisateur> DepilerSession() = 0;
-  virtual void EmpilerSession(ISessionUtilisateur* ASession) = 0;
-  virtual int32_t GetNbSessionsEmpilees() = 0;
-  virtual bool ConnaitExtension(const TGUID& AGuid) = 0;  // guarded
-  // The current-use extensions first, then the extensions.
-  virtual bool TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) = 0;  // guarded
-};
-
-class TSessionUtilisateur : public TImplemente<TObjetInterfacable, ISessionUtilisateur>, public TDansReserve {
- public:
-  // Holds AQui. The fillers that concern the session fill it once it is made (Nouveau), or wait
-  // when they are not ready; ARemplisseurs is read only then (the maker's own list, not copied).
-  TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
-                      const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
-                      const TypeDescriptionConnexionSession& ADescription,
-                      const TypeRemplisseursSession& ARemplisseurs);
-  void AfterConstruction() override;
-
-  void ViderCaches() override;
-  void Invalider() override { FInvalide = true; }
-  void AppliquerRemplisseursEnAttente() override;
-  TypeGenreSession GetGenreSession() override;
-  TGUID GetIdSession() override;
-  TGUID GetIdInterlocuteur() override;
-  void SetIdInterlocuteur(const TGUID& AIdInterlocuteur) override;
-  TDateTime GetHeureCreation() override;
-  TQui* GetQui() override { return FQui.Get(); }
-  void AjouterExtension(const TGUID& AGuid, IInterface* AExtension) override;
-  void AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) override;
-  void SupprimerExtensionCourante(const TGUID& AGuid) override;
-  TDictionnaireExtensions& GetExtensions() override;
-  TDictionnaireExtensions& GetExtensionsCourantes() override;
-  void ViderExtensionsCourantes() override;
-  TypeDescriptionConnexionSession GetDescriptionConnexion() override;
-  TypeInterfaces GetInterfaces() override;
-  TRef<ISessionUtilisateur> DepilerSession() override;
-  void EmpilerSession(ISessionUtilisateur* ASession) override;
-  int32_t GetNbSessionsEmpilees() override { return static_cast<int32_t>(FPile.size()); }
-  bool ConnaitExtension(const TGUID& AGuid) override;
-  bool TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) override;
-  bool EstInvalide() const { return FInvalide; }
-
- protected:
-  ~TSessionUtilisateur() override;
-
- private:
-  void VerifierValide() const;
-
-  TypeGenreSession FGenre;
-  TGUID FIdSession;
-  TypeInterfaces FInterfaces;
-  TGUID FIdInterlocuteur;
-  // HeureUtcMs's count at creation: the local date and time are worked out when first asked.
-  int64_t FHeureCreationUtcMs = 0;
-  TDateTime FHeureCreation = 0;
-  bool FHeureCreationConnue = false;
-  bool FInvalide = false;
-  TDictionnaireExtensions FExtensions;
-  // Made at its first use: most sessions never get a current-use extension.
-  std::unique_ptr<TDictionnaireExtensions> FExtensionsCourantes;
-  TRef<TQui> FQui;
-  TypeDescriptionConnexionSession FDescription;
-  TypeRemplisseursSession FRemplisseursEnAttente;
-  // Until AfterConstruction only.
-  const TypeRemplisseursSession* FRemplisseursACreation;
-  std::vector<TRef<ISessionUtilisateur>> FPile;
-};
-
-// The administration server's identity factories and session fillers.
-// Their identities are carved from a reserve of their own (ReserveObjets.h).
-class TInstanciateurQuiAdministratifAS : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
- public:
-  TInstanciateurQuiAdministratifAS() : TImplemente(true) {}
-  // Client executable or HTTP client, indicator 0, neither reserved identifier (0 accepted).
-  bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
-                      uint32_t AIdentUtilisateur) override;
-  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
-
- private:
-  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
-};
-class TInstanciateurQuiAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
- public:
-  TInstanciateurQuiAdminServeurAnonyme() : TImplemente(true) {}
-  // Client executable or HTTP client, indicator 0, the anonymous identifier.
-  bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
-                      uint32_t AIdentUtilisateur) override;
-  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
-
- private:
-  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
-};
-// The super-administrator's rights for an identified user (not 0, not reserved). Rights never
-// change once made: every session the filler fills holds its one rights object.
-class TRemplisseurSessionAdministratifAS : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
- public:
-  TRemplisseurSessionAdministratifAS() : TImplemente(true) {}
-  bool Concerne(ISessionUtilisateur* ASession) override;
-  bool EstPret() override { return true; }
-  void Remplir(ISessionUtilisateur* ASession) override;
-
- private:
-  TRef<IDroitAdministrationServeur> FDroit{NouveauRef<TDroitAdministrationServeurSuperAdministrateur>()};
-};
-// The anonymous rights (8) for the anonymous user (one rights object, as above).
-class TRemplisseurSessionAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
- public:
-  TRemplisseurSessionAdminServeurAnonyme() : TImplemente(true) {}
-  bool Concerne(ISessionUtilisateur* ASession) override;
-  bool EstPret() override { return true; }
-  void Remplir(ISessionUtilisateur* ASession) override;
-
- private:
-  TRef<IDroitAdministrationServeur> FDroit{NouveauRef<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme)};
-};
 
 // Typed information attached to a session's extensions under its interface's GUID.
 struct IInformationsSessionApplicative : IInterface {
@@ -339,6 +201,175 @@ class TInformationsSessionApi : public TImplemente<TObjetInterfacable, IInformat
 
  private:
   TypeProduitOrvikTessaline FProduit;
+};
+
+// The information of a session made in the session itself (TSessionUtilisateur::AjouterInformations): its
+// counts are the session's, so a reference to it keeps the session, and it goes only with the session.
+template <class T>
+class TPartieSession final : public T {
+ public:
+  template <class... A>
+  explicit TPartieSession(TObjetInterfacable& ASession, A&&... AArgs)
+      : T(std::forward<A>(AArgs)...), FSession(ASession) {}
+  // The session's own counting (not its table's: the session is known).
+  int32_t _AddRef() override { return FSession.TObjetInterfacable::_AddRef(); }
+  int32_t _Release() override { return FSession.TObjetInterfacable::_Release(); }
+
+ private:
+  TObjetInterfacable& FSession;
+};
+
+// The operations marked "guarded" raise "Session invalide" once the session was invalidated.
+struct ISessionUtilisateur : IInterface {
+  ORVIK_INTERFACE(ISessionUtilisateur, IInterface, "{435EF63C-5607-4459-8E52-2FA0C25F6C91}")
+  virtual void ViderCaches() = 0;
+  // Final.
+  virtual void Invalider() = 0;
+  // Runs the pending fillers: "Pas prêt encore ?" from one still not ready (those before it have run).
+  virtual void AppliquerRemplisseursEnAttente() = 0;
+  virtual TypeGenreSession GetGenreSession() = 0;                      // guarded
+  virtual TGUID GetIdSession() = 0;                                    // guarded
+  virtual TGUID GetIdInterlocuteur() = 0;                              // guarded
+  virtual void SetIdInterlocuteur(const TGUID& AIdInterlocuteur) = 0;  // guarded
+  virtual TDateTime GetHeureCreation() = 0;                            // guarded
+  virtual TQui* GetQui() = 0;
+  virtual void AjouterExtension(const TGUID& AGuid, IInterface* AExtension) = 0;          // guarded
+  virtual void AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) = 0;  // guarded
+  virtual void SupprimerExtensionCourante(const TGUID& AGuid) = 0;                        // guarded
+  virtual TDictionnaireExtensions& GetExtensions() = 0;                                   // guarded
+  virtual TDictionnaireExtensions& GetExtensionsCourantes() = 0;                          // guarded
+  virtual void ViderExtensionsCourantes() = 0;
+  virtual TypeDescriptionConnexionSession GetDescriptionConnexion() = 0;  // guarded
+  virtual TypeInterfaces GetInterfaces() = 0;                             // guarded
+  // The last stacked session, removed; nil when the stack is empty.
+  virtual TRef<ISessionUtilisateur> DepilerSession() = 0;
+  virtual void EmpilerSession(ISessionUtilisateur* ASession) = 0;
+  virtual int32_t GetNbSessionsEmpilees() = 0;
+  virtual bool ConnaitExtension(const TGUID& AGuid) = 0;  // guarded
+  // The current-use extensions first, then the extensions.
+  virtual bool TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) = 0;  // guarded
+};
+
+class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessionUtilisateur>, public TDansReserve {
+ public:
+  // Holds AQui. The fillers that concern the session fill it once it is made (Nouveau), or wait
+  // when they are not ready; ARemplisseurs is read only then (the maker's own list, not copied).
+  TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
+                      const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
+                      const TypeDescriptionConnexionSession& ADescription,
+                      const TypeRemplisseursSession& ARemplisseurs);
+  void AfterConstruction() override;
+
+  void ViderCaches() override;
+  void Invalider() override { FInvalide = true; }
+  void AppliquerRemplisseursEnAttente() override;
+  TypeGenreSession GetGenreSession() override;
+  TGUID GetIdSession() override;
+  TGUID GetIdInterlocuteur() override;
+  void SetIdInterlocuteur(const TGUID& AIdInterlocuteur) override;
+  TDateTime GetHeureCreation() override;
+  TQui* GetQui() override { return FQui.Get(); }
+  void AjouterExtension(const TGUID& AGuid, IInterface* AExtension) override;
+  void AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) override;
+  void SupprimerExtensionCourante(const TGUID& AGuid) override;
+  TDictionnaireExtensions& GetExtensions() override;
+  TDictionnaireExtensions& GetExtensionsCourantes() override;
+  void ViderExtensionsCourantes() override;
+  TypeDescriptionConnexionSession GetDescriptionConnexion() override;
+  TypeInterfaces GetInterfaces() override;
+  TRef<ISessionUtilisateur> DepilerSession() override;
+  void EmpilerSession(ISessionUtilisateur* ASession) override;
+  int32_t GetNbSessionsEmpilees() override { return static_cast<int32_t>(FPile.size()); }
+  bool ConnaitExtension(const TGUID& AGuid) override;
+  bool TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) override;
+  bool EstInvalide() const { return FInvalide; }
+  // Makes the information of the session's kind (T, answering I) in the session itself, once, and adds it to
+  // the extensions under I's GUID (guarded); a reference to it keeps the session.
+  template <class I, class T, class... A>
+  void AjouterInformations(A&&... AArgs) {
+    VerifierValide();
+    if (FInformations.index() != 0 || FExtensions.Connait(I::IID)) throw EListError(String(SGenericDuplicateItem));
+    auto& i = FInformations.template emplace<TPartieSession<T>>(*this, std::forward<A>(AArgs)...);
+    FExtensions.AjouterExtensionSansCompte(I::IID, static_cast<I*>(&i));
+  }
+
+ protected:
+  ~TSessionUtilisateur() override;
+
+ private:
+  void VerifierValide() const;
+
+  TypeGenreSession FGenre;
+  TGUID FIdSession;
+  TypeInterfaces FInterfaces;
+  TGUID FIdInterlocuteur;
+  // HeureUtcMs's count at creation: the local date and time are worked out when first asked.
+  int64_t FHeureCreationUtcMs = 0;
+  TDateTime FHeureCreation = 0;
+  bool FHeureCreationConnue = false;
+  bool FInvalide = false;
+  // Before the extensions, whose entries point into it.
+  std::variant<std::monostate, TPartieSession<TInformationsSessionApplicative>,
+               TPartieSession<TInformationsSessionClientExecutable>, TPartieSession<TInformationsSessionClientHttp>,
+               TPartieSession<TInformationsSessionApi>>
+      FInformations;
+  TDictionnaireExtensions FExtensions;
+  // Made at its first use: most sessions never get a current-use extension.
+  std::unique_ptr<TDictionnaireExtensions> FExtensionsCourantes;
+  TRef<TQui> FQui;
+  TypeDescriptionConnexionSession FDescription;
+  TypeRemplisseursSession FRemplisseursEnAttente;
+  // Until AfterConstruction only.
+  const TypeRemplisseursSession* FRemplisseursACreation;
+  std::vector<TRef<ISessionUtilisateur>> FPile;
+};
+
+// The administration server's identity factories and session fillers.
+// Their identities are carved from a reserve of their own (ReserveObjets.h).
+class TInstanciateurQuiAdministratifAS : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+ public:
+  TInstanciateurQuiAdministratifAS() : TImplemente(true) {}
+  // Client executable or HTTP client, indicator 0, neither reserved identifier (0 accepted).
+  bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
+                      uint32_t AIdentUtilisateur) override;
+  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
+
+ private:
+  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
+};
+class TInstanciateurQuiAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+ public:
+  TInstanciateurQuiAdminServeurAnonyme() : TImplemente(true) {}
+  // Client executable or HTTP client, indicator 0, the anonymous identifier.
+  bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
+                      uint32_t AIdentUtilisateur) override;
+  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
+
+ private:
+  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
+};
+// The super-administrator's rights for an identified user (not 0, not reserved). Rights never
+// change once made: every session the filler fills holds its one rights object.
+class TRemplisseurSessionAdministratifAS : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
+ public:
+  TRemplisseurSessionAdministratifAS() : TImplemente(true) {}
+  bool Concerne(ISessionUtilisateur* ASession) override;
+  bool EstPret() override { return true; }
+  void Remplir(ISessionUtilisateur* ASession) override;
+
+ private:
+  TRef<IDroitAdministrationServeur> FDroit{NouveauRef<TDroitAdministrationServeurSuperAdministrateur>()};
+};
+// The anonymous rights (8) for the anonymous user (one rights object, as above).
+class TRemplisseurSessionAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
+ public:
+  TRemplisseurSessionAdminServeurAnonyme() : TImplemente(true) {}
+  bool Concerne(ISessionUtilisateur* ASession) override;
+  bool EstPret() override { return true; }
+  void Remplir(ISessionUtilisateur* ASession) override;
+
+ private:
+  TRef<IDroitAdministrationServeur> FDroit{NouveauRef<TDroitAdministrationServeur>(CDroitsAdminServeurAnonyme)};
 };
 
 // Typed lookups: "Extension non recensée {GUID}" when the information is absent.

@@ -96,6 +96,47 @@ TEST(DictionnaireExtensions, EntriesInTheDictionaryAndInItsTable) {
   EXPECT_EQ(GVivants, LVivants - 7);
 }
 
+// An entry without a count (for an extension that is part of the dictionary's owner) counts nothing, whether it lies in
+// the dictionary itself or in its table, and its removal releases nothing; a look-up still gives a counted reference.
+TEST(DictionnaireExtensions, EntriesWithoutACount) {
+  struct TCas {
+    const char* Nom;
+    uint32_t Avant;  // entries added first: from three on, the next one goes to the table
+    bool Vider;
+  };
+  const TCas cas[] = {{"dans le dictionnaire, retirée", 0, false},
+                      {"dans le dictionnaire, vidée", 0, true},
+                      {"dans la table, retirée", 3, false},
+                      {"dans la table, vidée", 3, true}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TRef<TService> s = NouveauRef<TService>();
+    IService* const LService = s.Get();
+    TDictionnaireExtensions d;
+    std::vector<TRef<IService>> autres;
+    for (uint32_t i = 0; i < c.Avant; ++i) {
+      autres.push_back(NouveauRef<TService>());
+      d.AjouterExtension(TGUID{0x44444444, 0, 0, {0, 0, 0, 0, 0, 0, 0, uint8_t(i)}}, autres.back().Get());
+    }
+    const int32_t n = s->CompteurReferences();
+    d.AjouterExtensionSansCompte(IService::IID, LService);
+    EXPECT_EQ(s->CompteurReferences(), n);
+    EXPECT_THROW(d.AjouterExtensionSansCompte(IService::IID, LService), EListError);
+    {
+      TRef<IService> trouve = d.GetExtension<IService>();
+      EXPECT_EQ(trouve.Get(), LService);
+      EXPECT_EQ(s->CompteurReferences(), n + 1);
+    }
+    if (c.Vider)
+      d.Vider();
+    else
+      d.SupprimerExtension(IService::IID);
+    EXPECT_FALSE(d.Connait(IService::IID));
+    EXPECT_EQ(s->CompteurReferences(), n);
+    EXPECT_EQ(d.EstVide(), c.Vider || c.Avant == 0);
+  }
+}
+
 TEST(DictionnaireExtensions, ProcessWideDictionaryBelongsToOneThread) {
   {
     TRef<IService> s = NouveauRef<TService>();

@@ -221,6 +221,45 @@ TEST(Sessions, SessionTenueApresSaFermetureEtLaFinDuGestionnaire) {
   EXPECT_EQ(infos->GetNomPoste(), u"poste-1");  // counted apart from its session
 }
 
+// Each kind's information lies in its session: a caller that holds only the information keeps it whole, and the
+// session with it, once the session and the manager are let go.
+TEST(Sessions, InformationsTenuesSeules) {
+  struct TCas {
+    const char* Nom;
+    TGUID Iid;
+    TRef<ISessionUtilisateur> (*Creer)(Banc&);
+    bool (*Lire)(IInterface*);
+  };
+  const TCas cas[] = {
+      {"applicative", IInformationsSessionApplicative::IID, [](Banc& b) { return b.G->CreerSessionApplicative(); },
+       [](IInterface* i) {
+         auto* x = static_cast<IInformationsSessionApplicative*>(i);
+         return x->GetGenreProduit() == PKV_VELARIN && x->GetGenreApplication() == GAO_AdminRelais;
+       }},
+      {"client", IInformationsSessionClientExecutable::IID, [](Banc& b) { return b.Client(A, 7); },
+       [](IInterface* i) {
+         return static_cast<IInformationsSessionClientExecutable*>(i)->GetNomPoste() == u"poste-1";
+       }},
+      {"HTTP", IInformationsSessionClientHttp::IID, [](Banc& b) { return b.Http(B, 4, u"espace"); },
+       [](IInterface* i) { return static_cast<IInformationsSessionClientHttp*>(i)->GetNomEspace() == u"espace"; }},
+      {"API", IInformationsSessionApi::IID,
+       [](Banc& b) { return b.G->CreerSessionApi(C, 0, 5, TypeEnsembleChaines{u"lire"}); },
+       [](IInterface* i) { return static_cast<IInformationsSessionApi*>(i)->GetGenreProduit() == PKV_VELARIN; }},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TRef<IInterface> infos;
+    {
+      Banc b(true);
+      TRef<ISessionUtilisateur> s = c.Creer(b);
+      ASSERT_TRUE(s->TryGetExtension(c.Iid, infos));
+      TRef<IInterface> copie = b.G->CopierSession(s.Get())->GetExtensions().GetNonType(c.Iid);
+      EXPECT_TRUE(c.Lire(copie.Get()));
+    }
+    EXPECT_TRUE(c.Lire(infos.Get()));
+  }
+}
+
 namespace {
 class TRemplisseurLent : public TImplemente<TObjetInterfacable, IRemplisseurSessionUtilisateur> {
  public:
