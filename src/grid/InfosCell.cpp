@@ -151,6 +151,15 @@ TypeInfosCell TypeInfosCell::DefaultInfoCell(const TRect& ARect) {
 
 void TypeInfosCell::DefinirStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint) {
   Vider();
+  PoserStd(ATexte, ATxtAlign, AHint);
+}
+
+void TypeInfosCell::DefinirNombre(double AValue, int32_t APrecision) noexcept {
+  Vider();
+  PoserNombre(AValue, APrecision);
+}
+
+void TypeInfosCell::PoserStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint) {
   FDrawCell = dwTexte;
   FTexte.assign(ATexte);
   FHint.assign(AHint);
@@ -158,8 +167,7 @@ void TypeInfosCell::DefinirStd(StringView ATexte, TAlignment ATxtAlign, StringVi
   FFontColor = clBlack;
 }
 
-void TypeInfosCell::DefinirNombre(double AValue, int32_t APrecision) noexcept {
-  Vider();
+void TypeInfosCell::PoserNombre(double AValue, int32_t APrecision) noexcept {
   FDrawCell = dwNombre;
   FValue = AValue;
   FPrecision = APrecision;
@@ -170,13 +178,13 @@ void TypeInfosCell::DefinirNombre(double AValue, int32_t APrecision) noexcept {
 
 TypeInfosCell TypeInfosCell::CreateStd(const String& ATexte, TAlignment ATxtAlign, const String& AHint) {
   TypeInfosCell c;
-  c.DefinirStd(ATexte, ATxtAlign, AHint);
+  c.PoserStd(ATexte, ATxtAlign, AHint);
   return c;
 }
 
 TypeInfosCell TypeInfosCell::CreateNombre(double AValue, int32_t APrecision) {
   TypeInfosCell c;
-  c.DefinirNombre(AValue, APrecision);
+  c.PoserNombre(AValue, APrecision);
   return c;
 }
 

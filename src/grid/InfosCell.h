@@ -112,6 +112,8 @@ struct TypeInfosCell {
   // Phone, mail and link cells keep the style their painter gives them.
   void SetFontStyle(TFontStyles AStyle);
   void SetTxtHAlign(TAlignment AAlign) noexcept { FTxtHAlign = AAlign; }
+  // The cell's rectangle, as DefaultInfoCell gives it (after Vider, for a record handed again).
+  void SetCellRect(const TRect& ARect) noexcept { FCellRect = ARect; }
   // The display text, kept once computed (per copy of the record).
   String ToString(const TFormatSettings& AReglages = FormatSettings()) const;
   // The same text written into ATexte (its room reused), without keeping it.
@@ -148,6 +150,10 @@ struct TypeInfosCell {
   TypeFormatTel GetFormatTel() const noexcept { return FFormatTel; }
 
  private:
+  // What DefinirStd and DefinirNombre write over the blank record (a new one needs no clearing).
+  void PoserStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint);
+  void PoserNombre(double AValue, int32_t APrecision) noexcept;
+
   TypeDrawCell FDrawCell = dwDefault;
   THtmlDocument* FHtmlDoc = nullptr;  // not owned
   TypeTotalStyle FTotalStyle = tsDarkTotal;

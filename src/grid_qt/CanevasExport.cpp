@@ -13,13 +13,22 @@ TCanvasExportCSV::TCanvasExportCSV(const TFont& APolice, int32_t ACellPadding, i
     : FMesure(std::move(AMesure)), FCellPadding(ACellPadding), FPicPadding(APicPadding), FModeExport(AMode) {
   FPolice.Assign(APolice);
   Font().Assign(APolice);
+  FVersionPolice = Font().Version();
 }
 
 void TCanvasExportCSV::Reinitialiser() {
   FTextes.clear();
   FGraphic = nullptr;
   FRect = TRect();
-  Font().Assign(FPolice);
+  // Assigned again only when a painter changed it, most cells leaving it as it was: its name, height
+  // and style change its version, the other settings are compared.
+  const TFont& f = Font();
+  if (f.Version() != FVersionPolice || f.GetColor() != FPolice.GetColor() ||
+      f.GetPixelsPerInch() != FPolice.GetPixelsPerInch() || f.GetOrientation() != FPolice.GetOrientation() ||
+      f.GetCharset() != FPolice.GetCharset()) {
+    Font().Assign(FPolice);
+    FVersionPolice = Font().Version();
+  }
   FMinOffset = 0;
 }
 
@@ -29,7 +38,7 @@ TSize TCanvasExportCSV::CapturerTexte(int32_t X, int32_t Y, StringView ATexte) {
   if (FModeExport == meCSV || FModeExport == meInfosCell) {
     // In place: a cell's first text reuses the room of the last cell's.
     if (FTextes.empty()) {
-      FTextes.assign(LTexte);
+      FTextes.append(LTexte);
     } else {
       FTextes = String(VueRognee(FTextes));
       FTextes += u' ';

@@ -60,6 +60,7 @@ class TCanvasExportCSV : public TCanvas {
   String FTextes;
   const TGraphic* FGraphic = nullptr;
   TFont FPolice;
+  uint32_t FVersionPolice = 0;  // the canvas font's version when FPolice was last assigned to it
   TRect FRect;
   int32_t FMinOffset = 0;
   TRect FCellRect;

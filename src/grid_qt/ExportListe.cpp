@@ -17,19 +17,37 @@
 
 namespace {
 
-// A field between double quotes, inner ones doubled, when it holds one, the
-// separator or a character of code 1 to 32; appended to the line.
-void AjouterChampDelimite(String& ALigne, const String& AChamp, char16_t ASeparateur) {
-  const bool LGuillemets = std::any_of(
-      AChamp.begin(), AChamp.end(), [&](char16_t c) { return c == u'"' || c == ASeparateur || (c >= 1 && c <= 32); });
-  if (!LGuillemets) {
+// How a field is written: as it is (0), between double quotes (CEntreGuillemets) when it holds one,
+// the separator or a character of code 1 to 32, its inner ones doubled (CGuillemetsDoubles) if any.
+constexpr unsigned CEntreGuillemets = 1, CGuillemetsDoubles = 2;
+unsigned Delimitation(StringView AChamp, char16_t ASeparateur) noexcept {
+  unsigned LGuillemet = 0, LAutre = 0;  // no early exit: a straight scan of a short field
+  for (char16_t c : AChamp) {
+    LGuillemet |= unsigned(c == u'"');
+    LAutre |= unsigned(c == ASeparateur) | unsigned(static_cast<char16_t>(c - 1) < 32);
+  }
+  return LGuillemet != 0 ? CEntreGuillemets | CGuillemetsDoubles : LAutre;
+}
+
+// The field appended to the line, delimited as it needs.
+void AjouterChampDelimite(String& ALigne, StringView AChamp, char16_t ASeparateur) {
+  const unsigned d = Delimitation(AChamp, ASeparateur);
+  if (d == 0) {
     ALigne += AChamp;
     return;
   }
   ALigne += u'"';
-  for (char16_t c : AChamp) {
-    if (c == u'"') ALigne += u'"';
-    ALigne += c;
+  if ((d & CGuillemetsDoubles) == 0) {
+    ALigne += AChamp;
+  } else {
+    // Each part up to and with a quote, that quote again, then the rest.
+    size_t i = 0;
+    for (size_t j = AChamp.find(u'"'); j != StringView::npos; j = AChamp.find(u'"', i)) {
+      ALigne += AChamp.substr(i, j + 1 - i);
+      ALigne += u'"';
+      i = j + 1;
+    }
+    ALigne += AChamp.substr(i);
   }
   ALigne += u'"';
 }
@@ -47,26 +65,123 @@ String LigneDelimitee(std::span<const String> AChamps, char16_t ASeparateur) {
   return r;
 }
 
-// The fields of the line being written: their strings kept from line to line, so that their room
-// is reused.
-class TChampsLigneExport {
+}  // namespace
+
+// The lines of the list as text in one string, one after the other, each followed by its end (CR LF
+// for the copy, nothing when the lines are handed one by one), written a field at a time straight into
+// that string: no string per field or per line, and the room of the whole made from the lines written
+// so far, so that a list of a million rows is copied in little more than the room of its text. The
+// fields the fixed right columns add to a line are kept beside it and joined at the end.
+class TExportListe::TLignesTexte {
  public:
-  // The next field, empty.
-  String& Suivant() {
-    if (FNombre == FChamps.size()) FChamps.emplace_back();
-    String& c = FChamps[FNombre++];
-    c.clear();
-    return c;
+  // AFin: a literal; ALignes: the lines expected (the room is made for them).
+  TLignesTexte(char16_t ASeparateur, StringView AFin, size_t ALignes)
+      : FSeparateur(ASeparateur), FFin(AFin), FAttendues(ALignes) {
+    FFins.reserve(ALignes);
   }
-  String Ligne(char16_t ASeparateur) const { return LigneDelimitee({FChamps.data(), FNombre}, ASeparateur); }
-  void Vider() noexcept { FNombre = 0; }
+
+  // The next field of the line being written, delimited as it needs.
+  void AjouterChamp(StringView AChamp) {
+    const unsigned d = Delimitation(AChamp, FSeparateur);
+    const size_t LSeparateur = FChamps++ > 0 ? 1 : 0;
+    if ((d & CGuillemetsDoubles) != 0) {
+      if (LSeparateur != 0) FTexte += FSeparateur;
+      AjouterChampDelimite(FTexte, AChamp, FSeparateur);
+      return;
+    }
+    // The separator, the quotes around and the text written in one growth of the string.
+    const size_t LGuillemets = d != 0 ? 1 : 0, n = FTexte.size();
+    FTexte.resize(n + LSeparateur + 2 * LGuillemets + AChamp.size());
+    char16_t* p = FTexte.data() + n;
+    if (LSeparateur != 0) *p++ = FSeparateur;
+    if (LGuillemets != 0) *p++ = u'"';
+    p = std::copy(AChamp.begin(), AChamp.end(), p);
+    if (LGuillemets != 0) *p = u'"';
+  }
+  // A line already made of its fields.
+  void AjouterLigne(StringView ALigne) {
+    FTexte += ALigne;
+    FinirLigne();
+  }
+  // The end of the line being written; a line of one empty field is "".
+  void FinirLigne() {
+    if (FChamps == 1 && FTexte.size() == FDebutLigne) FTexte += u"\"\"";
+    FFins.push_back(FTexte.size());
+    FTexte += FFin;
+    FDebutLigne = FTexte.size();
+    FChamps = 0;
+    Prevoir();
+  }
+  // The line being written, dropped.
+  void AbandonnerLigne() noexcept {
+    FTexte.resize(FDebutLigne);
+    FChamps = 0;
+  }
+  size_t NombreLignes() const noexcept { return FFins.size(); }
+  // A field appended to a line written, after a TAB and quoted as TAB-separated.
+  void AjouterALaLigne(size_t ALigne, StringView AChamp) {
+    if (FAjouts.size() < FFins.size()) FAjouts.resize(FFins.size());
+    String& a = FAjouts[ALigne];
+    a += u'\t';
+    AjouterChampDelimite(a, AChamp, u'\t');
+  }
+
+  // The whole text, each line followed by its end.
+  String Texte() && {
+    if (FAjouts.empty()) return std::move(FTexte);
+    size_t LTaille = FTexte.size();
+    for (const String& a : FAjouts) LTaille += a.size();
+    String r;
+    r.reserve(LTaille);
+    for (size_t i = 0; i < FFins.size(); ++i) {
+      r.append(Ligne(i));
+      if (i < FAjouts.size()) r += FAjouts[i];
+      r += FFin;
+    }
+    return r;
+  }
+  // The lines one by one, without their ends.
+  std::vector<String> Lignes() && {
+    std::vector<String> r;
+    r.reserve(FFins.size());
+    for (size_t i = 0; i < FFins.size(); ++i) {
+      r.emplace_back(Ligne(i));
+      if (i < FAjouts.size()) r.back() += FAjouts[i];
+    }
+    return r;
+  }
 
  private:
-  std::vector<String> FChamps;
-  size_t FNombre = 0;
-};
+  StringView Ligne(size_t i) const {
+    const size_t LDebut = i == 0 ? 0 : FFins[i - 1] + FFin.size();
+    return StringView(FTexte).substr(LDebut, FFins[i] - LDebut);
+  }
 
-}  // namespace
+  // When less room is left than a few lines like those written: room for the lines still expected
+  // at their mean length so far and a quarter more, so that the text is moved once or twice instead
+  // of doubling its room each time (what the string's own growth, and its reserve, do). The first
+  // thousand lines (titles among them, numbers of fewer digits) grow as any string, a mean over
+  // fewer foretelling the rest too short.
+  void Prevoir() {
+    const size_t n = FFins.size();
+    if (n < 1024) return;
+    const size_t LMoyenne = FTexte.size() / n + 1;
+    if (FTexte.capacity() - FTexte.size() >= 4 * LMoyenne) return;
+    const size_t LPrevu = FTexte.size() + LMoyenne * (FAttendues > n ? FAttendues - n : 4);
+    String LPlace;
+    LPlace.reserve(LPrevu + LPrevu / 4);  // a new string's room is the one asked
+    LPlace.append(FTexte);
+    FTexte.swap(LPlace);
+  }
+
+  String FTexte;
+  std::vector<size_t> FFins;    // where each line's text ends in FTexte (its end follows)
+  std::vector<String> FAjouts;  // per line, the fixed right columns' fields (none until one is added)
+  char16_t FSeparateur;
+  StringView FFin;
+  size_t FAttendues;
+  size_t FDebutLigne = 0, FChamps = 0;
+};
 
 // ---------------------------------------------------------------------------
 // Captures
@@ -117,8 +232,13 @@ int32_t TExportListe::LargeurNecessaireExport() const { return FCapture ? FCaptu
 
 std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetControle* ASender,
                                                 const TSurAccederHintEvent& AHint) {
+  TLignesTexte LLignes(ASeparateur, u"", size_t(std::max(FGrille.FRowCount, 0)));
+  EcrireLignes(LLignes, ASender, AHint);
+  return std::move(LLignes).Lignes();
+}
+
+void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, const TSurAccederHintEvent& AHint) {
   TOrvikListe& G = FGrille;
-  std::vector<String> LLignes;
   const TListCoord LTopLeft = G.FTopLeft;
   G.FTopLeft = {G.FFixedCols, G.FFixedRows};
   bool LPremier = true;
@@ -136,18 +256,19 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
   D.LastFullVisibleRow = G.FRowCount - 1;
   BeginExportCSV(meCSV);
   const bool LCreation = G.FRQTOptions.Contient(AvecCreation);
-  // The text of a cell its column describes as a text alone, read as InfosCellule reads it, into a
-  // record made for the cell (as the painting hands a blank one to each).
-  const auto TexteSeulCellule = [&G](int32_t ACol, uint32_t ANumero, const TRect& ARect, String& ATexte) {
+  // The text of a cell its column describes as a text alone, read as InfosCellule reads it, into
+  // one record cleared for each cell (blank but for the cell's rectangle, as the painting hands it).
+  TypeInfosCell LCellule;
+  const auto TexteSeulCellule = [&G, &LCellule](int32_t ACol, uint32_t ANumero, const TRect& ARect, String& ATexte) {
     TAbstractInfoColonne* LColonne = G.FTablesColonnes.ColonneAffichee(ACol);
     if (LColonne == nullptr) return false;
-    TypeInfosCell LCellule = TypeInfosCell::DefaultInfoCell(ARect);
+    LCellule.Vider();
+    LCellule.SetCellRect(ARect);
     TListRQTDrawState LEtat;
     G.FLectureInfosCellule = true;
     const auto LFinLecture = SurSortie([&G] { G.FLectureInfosCellule = false; });
     return LColonne->GetInfosCell(ANumero, LEtat, LCellule) && TexteSeulDeCellule(LCellule, ATexte);
   };
-  TChampsLigneExport LChamps;
   TypeInfosCell LInfos;  // what the painters describe of a cell: written by each, read by none here
   TypeInfoCumul LCumul;
   String LTexteCellule;
@@ -171,7 +292,7 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
         TypeIndexation LType = idxAjouter;
         String LTexte;
         G.FListe->SurIndexationLigne(c, r - G.FFixedRows, LType, LTexte);
-        if (!LTexte.empty()) LChamps.Suivant() = std::move(LTexte);
+        if (!LTexte.empty()) ALignes.AjouterChamp(LTexte);
         if (LType == idxRemplacerLigne) break;
         if (LType == idxRemplacerCellule) continue;
       }
@@ -183,21 +304,26 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
         FCapture->CapturerTexte(R.Left, R.Top, LTexteCellule);
         G.FListe->SurDessinCellule(c, r, R, TListRQTDrawState());
       }
-      // The capture's texts (those of the CSV mode are the texts alone), copied into the field's room.
-      String& LChamp = LChamps.Suivant();
-      LChamp.assign(FCapture->Textes());
-      if (LChamp.empty() && FCapture->Image() != nullptr) {
-        TAbstractInfoColonne* d = G.FTablesColonnes.ColonneAffichee(c);
-        if (!LDonnee) {
-          if (d != nullptr) LChamp = d->HintCelluleTitre();
-        } else if (AHint) {
-          int32_t LSup = 0;
-          LChamp = AHint(ASender, c + 1, r - G.FFixedRows + 1, d != nullptr ? d->Nom : String(), LSup);
-        }
+      // The capture's texts (those of the CSV mode are the texts alone) as the field; a picture
+      // alone gives the title's hint, or the one the caller gives for a data cell.
+      if (!FCapture->Textes().empty() || FCapture->Image() == nullptr) {
+        ALignes.AjouterChamp(FCapture->Textes());
+        continue;
       }
+      TAbstractInfoColonne* d = G.FTablesColonnes.ColonneAffichee(c);
+      String LHint;
+      if (!LDonnee) {
+        if (d != nullptr) LHint = d->HintCelluleTitre();
+      } else if (AHint) {
+        int32_t LSup = 0;
+        LHint = AHint(ASender, c + 1, r - G.FFixedRows + 1, d != nullptr ? d->Nom : String(), LSup);
+      }
+      ALignes.AjouterChamp(LHint);
     }
-    if (!(LCreation && r == G.FFixedRows - 1)) LLignes.push_back(LChamps.Ligne(ASeparateur));
-    LChamps.Vider();
+    if (LCreation && r == G.FFixedRows - 1)
+      ALignes.AbandonnerLigne();
+    else
+      ALignes.FinirLigne();
   }
   EndExportCSV();
   // Fixed bottom rows: one line each, the row title in the first field after the title cells.
@@ -240,7 +366,7 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
         }
       }
       // The bottom lines are quoted like the data lines.
-      LLignes.push_back(LigneDelimitee(LLigne, u'\t'));
+      ALignes.AjouterLigne(LigneDelimitee(LLigne, u'\t'));
     }
     EndExportCSV();
   }
@@ -250,10 +376,8 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
     int32_t F = 0;
     for (const auto& c : *LDroite) F = std::max(F, c.FooterCellCnt);
     auto Ajouter = [&](int32_t ALigne, const String& ATexte) {
-      if (ALigne < 0 || ALigne >= static_cast<int32_t>(LLignes.size())) return;
-      String& LLigne = LLignes[size_t(ALigne)];
-      LLigne += u'\t';
-      AjouterChampDelimite(LLigne, ATexte, u'\t');
+      if (ALigne >= 0 && ALigne < static_cast<int32_t>(ALignes.NombreLignes()))
+        ALignes.AjouterALaLigne(size_t(ALigne), ATexte);
     };
     for (int32_t k = 0; k < static_cast<int32_t>(LDroite->size()); ++k) {
       const TProprietaireListe::TColonneFixeDroite& c = (*LDroite)[size_t(k)];
@@ -278,22 +402,15 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
     }
     EndExportCSV();
   }
-  return LLignes;
 }
 
 String TExportListe::TexteCopieListe(const TSurAccederHintEvent& AHint) {
   TOrvikListe& G = FGrille;
   String t;
   if (G.FListe->TexteExportMultiListes(t, u'\t')) return t;
-  const std::vector<String> LLignes = ExporterTexte(u'\t', G.FListe, AHint);
-  size_t LTaille = 0;
-  for (const String& l : LLignes) LTaille += l.size() + 2;
-  t.reserve(LTaille);
-  for (const String& l : LLignes) {
-    t += l;
-    t += u"\r\n";
-  }
-  return t;
+  TLignesTexte LLignes(u'\t', u"\r\n", size_t(std::max(G.FRowCount, 0)));
+  EcrireLignes(LLignes, G.FListe, AHint);
+  return std::move(LLignes).Texte();
 }
 
 bool TExportListe::CopierListe(const TSurAccederHintEvent& AHint) {

@@ -66,6 +66,11 @@ class TExportListe {
   String EnvelopperHintHtml(const String& ATexte, const TCtrlColors& ACouleurs, TFontStyles AStyles, int32_t ALargeur);
 
  private:
+  class TLignesTexte;
+
+  // The walk behind ExporterTexte and TexteCopieListe: every line of the list written into ALignes.
+  void EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, const TSurAccederHintEvent& AHint);
+
   TOrvikListe& FGrille;
   std::unique_ptr<TCanvasExportCSV> FCapture;
 };

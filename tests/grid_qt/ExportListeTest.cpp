@@ -181,6 +181,66 @@ TEST_F(GrilleExport, CopieDansLePressePapiers) {
   EXPECT_EQ(P->text(), QString::fromUtf16(t.data(), qsizetype(t.size())));
 }
 
+// A field goes between double quotes when it holds one (doubled inside), the separator or a character of code 1
+// to 32, and is written as it is otherwise, with each separator; the copy's lines are the TAB-separated ones, each
+// ended by CR LF.
+TEST_F(GrilleExport, ChampsDelimites) {
+  struct TCas {
+    const char16_t* Nom;
+    const char16_t* Tab;           // the field with TAB between fields
+    const char16_t* PointVirgule;  // with ';'
+    const char16_t* Espace;        // with ' '
+  };
+  const TCas LCas[] = {
+      {u"mot", u"mot", u"mot", u"mot"},
+      {u"a b", u"\"a b\"", u"\"a b\"", u"\"a b\""},
+      {u"a;b", u"a;b", u"\"a;b\"", u"a;b"},
+      {u"a\tb", u"\"a\tb\"", u"\"a\tb\"", u"\"a\tb\""},
+      {u"ligne\nsuite", u"\"ligne\nsuite\"", u"\"ligne\nsuite\"", u"\"ligne\nsuite\""},
+      {u"x\"y\"z", u"\"x\"\"y\"\"z\"", u"\"x\"\"y\"\"z\"", u"\"x\"\"y\"\"z\""},
+      {u"\"début", u"\"\"\"début\"", u"\"\"\"début\"", u"\"\"\"début\""},
+      {u"fin\"", u"\"fin\"\"\"", u"\"fin\"\"\"", u"\"fin\"\"\""},
+      {u"\"\"", u"\"\"\"\"\"\"", u"\"\"\"\"\"\"", u"\"\"\"\"\"\""},
+      {u"é€😀", u"é€😀", u"é€😀", u"é€😀"},
+  };
+  std::vector<const char16_t*> LNoms;
+  for (const TCas& c : LCas) LNoms.push_back(c.Nom);
+  Lier(LNoms);
+  const std::vector<String> t = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
+  const std::vector<String> p = FGrille->Export().ExporterTexte(u';', nullptr, nullptr);
+  const std::vector<String> e = FGrille->Export().ExporterTexte(u' ', nullptr, nullptr);
+  ASSERT_EQ(t.size(), std::size(LCas) + 1);
+  ASSERT_EQ(p.size(), t.size());
+  ASSERT_EQ(e.size(), t.size());
+  String LCopie = u"Nom\r\n";
+  for (size_t i = 0; i < std::size(LCas); ++i) {
+    SCOPED_TRACE(ChaineVersUtf8(LCas[i].Nom));
+    EXPECT_EQ(t[i + 1], LCas[i].Tab);
+    EXPECT_EQ(p[i + 1], LCas[i].PointVirgule);
+    EXPECT_EQ(e[i + 1], LCas[i].Espace);
+    LCopie += String(LCas[i].Tab) + u"\r\n";
+  }
+  EXPECT_EQ(FGrille->Export().TexteCopieListe(), LCopie);
+}
+
+// A long list (its text's room made from the lines written, past the first thousand) copies every line whole and
+// in order.
+TEST_F(GrilleExport, CopieLongue) {
+  std::vector<String> LNoms;
+  LNoms.reserve(3000);
+  String LCopie = u"Nom\r\n";
+  for (int32_t i = 0; i < 3000; ++i) {
+    // Longer lines as the list goes on, some quoted.
+    LNoms.push_back(String(size_t(i / 300), u'x') + Utf8VersChaine(std::to_string(i)) + (i % 7 == 0 ? u" q" : u""));
+    LCopie += i % 7 == 0 ? u"\"" + LNoms.back() + u"\"\r\n" : LNoms.back() + u"\r\n";
+  }
+  std::vector<const char16_t*> LPointeurs;
+  LPointeurs.reserve(LNoms.size());
+  for (const String& n : LNoms) LPointeurs.push_back(n.c_str());
+  Lier(LPointeurs);
+  EXPECT_EQ(FGrille->Export().TexteCopieListe(), LCopie);
+}
+
 // A styled hint: HTML at the width given, the text escaped unless it is marked as HTML already, the styles and
 // the drawing font's size in the style; nothing for a blank text.
 TEST_F(GrilleExport, BullesStylees) {
