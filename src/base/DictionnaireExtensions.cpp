@@ -11,8 +11,8 @@
 void TDictionnaireExtensions::Vider() {
   if (EstVide()) return;
   // Taken out before they are released: a release may come back to the dictionary.
-  TEntree LEnLigne[CNbEnLigne];
-  for (int32_t i = 0; i < FNbEnLigne; ++i) LEnLigne[i] = std::move(FEnLigne[i]);
+  TLien LEnLigne[CNbEnLigne];
+  for (int32_t i = 0; i < FNbEnLigne; ++i) LEnLigne[i].Echanger(FEnLigne[i].Extension);
   FNbEnLigne = 0;
   if (FExtensions.Count()) FExtensions.Clear();
 }
@@ -44,9 +44,11 @@ void TDictionnaireExtensions::AjouterExtensionSansCompte(const TGUID& AGuid, IIn
 void TDictionnaireExtensions::Ajouter(const TGUID& AGuid, IInterface* AExtension, bool ACompte) {
   if (!AExtension) return;
   if (Chercher(AGuid)) throw EListError(String(SGenericDuplicateItem));
-  if (FNbEnLigne < CNbEnLigne)
-    FEnLigne[FNbEnLigne++] = {AGuid, TLien(AExtension, ACompte)};
-  else
+  if (FNbEnLigne < CNbEnLigne) {
+    TEntree& e = FEnLigne[FNbEnLigne++];
+    e.Guid = AGuid;
+    e.Extension = TLien(AExtension, ACompte);
+  } else
     FExtensions.Add(AGuid, TLien(AExtension, ACompte));
 }
 

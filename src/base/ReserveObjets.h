@@ -1,6 +1,6 @@
 // Counted objects carved from blocks instead of one heap allocation each, for
 // a maker that makes many objects of a few classes and lets them go one by one
-// (the sessions manager: its sessions and their information).
+// (the sessions manager: its sessions; the identity factories: their identities).
 //
 // A reserve keeps one block allocator (AllocateurParBloc.h) per element size.
 // It is shared: its maker holds it (TReserveObjets::Nouvelle gives the first

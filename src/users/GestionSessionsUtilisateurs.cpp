@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "application/OptionsDeveloppeur.h"
@@ -180,7 +181,7 @@ std::vector<TGestionSessionsUtilisateurs::TSessionParGuid> TGestionSessionsUtili
   // Sorted on the GUIDs' two numbers, worked out once each.
   struct TCle {
     uint64_t Haut, Bas;
-    ISessionUtilisateur* Session;
+    TSessionUtilisateur* Session;
   };
   std::vector<TCle> LCles;
   LCles.reserve(size_t(FSessions.Count()));
@@ -213,7 +214,8 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::GetSession(const TGUID& 
 }
 
 void TGestionSessionsUtilisateurs::AjouterInstanciateurQui(TRef<IInstanciateurQui> AInstanciateur) {
-  FInstanciateurs.push_back(std::move(AInstanciateur));
+  const bool LAdminServeur = dynamic_cast<TInstanciateurQuiAdminServeur*>(AInstanciateur.Get()) != nullptr;
+  FInstanciateurs.push_back({std::move(AInstanciateur), LAdminServeur});
 }
 
 void TGestionSessionsUtilisateurs::AjouterRemplisseurSession(TRef<IRemplisseurSessionUtilisateur> ARemplisseur) {
@@ -229,27 +231,35 @@ void TGestionSessionsUtilisateurs::Vider() {
 TRef<TSessionUtilisateur> TGestionSessionsUtilisateurs::CreerSession(TypeGenreSession AGenre, const TGUID& AIdSession,
                                                                      const TGUID& AIdInterlocuteur,
                                                                      const TypeDescriptionConnexionSession& AD,
-                                                                     TypeInterfaces AInterfaces) {
+                                                                     TypeInterfaces&& AInterfaces) {
   TRef<TQui> LQui;
+  bool LQuiAdminServeur = false;
   for (const auto& i : FInstanciateurs)
-    if (i->PeutInstancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur)) {
-      LQui = i->Instancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur);
+    if (i.Instanciateur->PeutInstancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur)) {
+      // The administration server's identity is made in the session (its factory's Instancier would make it apart).
+      LQuiAdminServeur = i.AdminServeur;
+      if (!LQuiAdminServeur)
+        LQui = i.Instanciateur->Instancier(AGenre, AIdSession, 0, AD.IndicateurQui, AD.IdentUtilisateur);
       break;
     }
-  if (!LQui) throw Exception(ChargerRessource(SAucunQuiTrouve));
-  TRef<TSessionUtilisateur> s = NouveauRefDansReserve<TSessionUtilisateur>(
-      *FReserve, AGenre, AIdSession, std::move(AInterfaces), AIdInterlocuteur, std::move(LQui), AD, FRemplisseurs);
+  if (!LQui && !LQuiAdminServeur) throw Exception(ChargerRessource(SAucunQuiTrouve));
+  TRef<TSessionUtilisateur> s =
+      LQuiAdminServeur
+          ? NouveauRefDansReserve<TSessionUtilisateur>(*FReserve, AGenre, AIdSession, std::move(AInterfaces),
+                                                       AIdInterlocuteur, AD.IdentUtilisateur, AD, FRemplisseurs)
+          : NouveauRefDansReserve<TSessionUtilisateur>(*FReserve, AGenre, AIdSession, std::move(AInterfaces),
+                                                       AIdInterlocuteur, std::move(LQui), AD, FRemplisseurs);
   if (INotifSession* n = Notifier()) n->NouvelleSession(s.Get());
   return s;
 }
 
-void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession) {
+void TGestionSessionsUtilisateurs::AjouterSession(TSessionUtilisateur* ASession) {
   const TGUID LId = ASession->GetIdSession();
   const TCleSession LCle(LId);
   // A session held under the same GUID is closed first. When it is the current one its closing
   // waits for the next change of current session; the new one takes its place in the table.
   if (!FSessions.TryAdd(LCle, TRef(ASession))) {  // (one probe for a new GUID)
-    FermerSession(TRef(Trouver(LCle)).Get());
+    Fermer(TRef(Trouver(LCle)).Get());
     FSessions.AddOrSetValue(LCle, TRef(ASession));
   }
   if (TraceActive())
@@ -258,22 +268,29 @@ void TGestionSessionsUtilisateurs::AjouterSession(ISessionUtilisateur* ASession)
 }
 
 void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) {
-  TRef<ISessionUtilisateur> LGarde(ASession);
+  // The manager's own sessions by their type descriptor (their class is final).
+  if (typeid(*ASession) == typeid(TSessionUtilisateur))
+    Fermer(static_cast<TSessionUtilisateur*>(ASession));
+  else
+    Fermer(ASession);
+}
+
+template <class TS>
+void TGestionSessionsUtilisateurs::Fermer(TS* ASession) {
+  TRef<TS> LGarde(ASession);
   if (FAccesseur && FAccesseur->GetSessionCourante().Get() == ASession) {
-    FSessionEnAttenteFermeture = TRef(ASession);
+    FSessionEnAttenteFermeture = TRef<ISessionUtilisateur>(ASession);
     return;
   }
-  // The manager's own sessions by their type descriptor (the general cast walks the bases), another one by the cast.
-  auto* s = typeid(*ASession) == typeid(TSessionUtilisateur) ? static_cast<TSessionUtilisateur*>(ASession)
-                                                             : dynamic_cast<TSessionUtilisateur*>(ASession);
-  if (s && s->EstInvalide()) return;
+  if constexpr (std::is_same_v<TS, TSessionUtilisateur>)
+    if (ASession->EstInvalide()) return;
   if (INotifSession* n = Notifier()) n->FermetureSession(ASession);
   const TGUID LId = ASession->GetIdSession();
   if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
     FIdSessionClientPropre = TGUID();
   // Out of the table when it is the one held there (one probe), else the other one goes back.
   const TCleSession LCle(LId);
-  if (TRef<ISessionUtilisateur> LTenue; FSessions.ExtractValue(LCle, LTenue) && LTenue.Get() != ASession)
+  if (TRef<TSessionUtilisateur> LTenue; FSessions.ExtractValue(LCle, LTenue) && LTenue.Get() != ASession)
     FSessions.Add(LCle, LTenue);
   ASession->Invalider();
   if (FSessionEnAttenteFermeture.Get() == ASession) FSessionEnAttenteFermeture = nullptr;
@@ -288,7 +305,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApplicative(
       FInformationApplication->GetVersion());
   AjouterSession(s.Get());
   ChangerSessionCourante(s.Get(), 0);
-  return TRef<ISessionUtilisateur>(s.Get());
+  return s;
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecutable(
@@ -306,10 +323,11 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientExecut
     FSourceDeconnexions->NoterAvis(Format(u"pour TGestionSessionsUtilisateurs (suite à une création de la session %s)",
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
-  String LPoste = ANomPoste == FNomDnsCompletPoste ? u"localhost"_s : ANomPoste;
+  static const String CLocalhost = u"localhost"_s;
   s->AjouterInformations<IInformationsSessionClientExecutable, TInformationsSessionClientExecutable>(
-      AProduit, AGenreApplication, AVersion, AModeDeLogin, std::move(LPoste), AConnexionDirecte, AIdPasserelle);
-  return TRef<ISessionUtilisateur>(s.Get());
+      AProduit, AGenreApplication, AVersion, AModeDeLogin, ANomPoste == FNomDnsCompletPoste ? CLocalhost : ANomPoste,
+      AConnexionDirecte, AIdPasserelle);
+  return s;
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientHttp(
@@ -325,7 +343,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionClientHttp(
                                           ResumeIdSession(AIdSession)));
   if (ARendreCourante) ChangerSessionCourante(s.Get(), 0);
   s->AjouterInformations<IInformationsSessionClientHttp, TInformationsSessionClientHttp>(ANomEspace);
-  return TRef<ISessionUtilisateur>(s.Get());
+  return s;
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApi(const TGUID& AIdSession, uint8_t AIndicateurQui,
@@ -337,7 +355,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CreerSessionApi(const TG
                    std::move(LInterfaces));
   s->AjouterInformations<IInformationsSessionApi, TInformationsSessionApi>(FInformationApplication->GetProduit());
   AjouterSession(s.Get());
-  return TRef<ISessionUtilisateur>(s.Get());
+  return s;
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUtilisateur* ASession) {
@@ -365,7 +383,7 @@ TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSession(ISessionUt
         s->AjouterInformations<IInformationsSessionApi, TInformationsSessionApi>(i->GetGenreProduit());
       break;
   }
-  return TRef<ISessionUtilisateur>(s.Get());
+  return s;
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::CopierSessionCourante() {
@@ -401,13 +419,13 @@ std::vector<TGUID> TGestionSessionsUtilisateurs::FermerSessionsInterlocuteur(con
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionClient(const TGUID& AIdSession, int32_t, IInterlocuteur*) {
-  ISessionUtilisateur* s = Trouver(AIdSession);
-  if (s && DansGenres(CGenresClient, s->GetGenreSession())) FermerSession(s);  // (which holds it)
+  TSessionUtilisateur* s = Trouver(AIdSession);
+  if (s && DansGenres(CGenresClient, s->GetGenreSession())) Fermer(s);  // (which holds it)
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionApi(const TGUID& AIdSession) {
-  ISessionUtilisateur* s = Trouver(AIdSession);
-  if (s && s->GetGenreSession() == GS_Api) FermerSession(s);
+  TSessionUtilisateur* s = Trouver(AIdSession);
+  if (s && s->GetGenreSession() == GS_Api) Fermer(s);
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::ActiverSession(const TGUID& AIdSession, bool ALever) {
@@ -611,7 +629,7 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
   for (const TSessionParGuid& e : LSessions) {
     // (Named, not bound: the lambda below captures them.)
     const TGUID& id = e.Id;
-    ISessionUtilisateur* const s = e.Session;
+    TSessionUtilisateur* const s = e.Session;
     TypeAffichageSession l;
     auto Commun = [&] {
       l.IdSession = id;

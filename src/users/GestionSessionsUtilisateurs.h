@@ -283,7 +283,7 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   // A session and its GUID, for walks in GUID order.
   struct TSessionParGuid {
     TGUID Id;
-    ISessionUtilisateur* Session;
+    TSessionUtilisateur* Session;
   };
   // A session GUID as the table's key, its hash worked out once: a mix of its two halves (the table's
   // look-ups find these by argument-dependent lookup).
@@ -304,19 +304,23 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
     friend uint32_t HacherParDefaut(const TCleSession& ACle) noexcept { return ACle.Hash; }
   };
   // The session held under the key, or nil.
-  ISessionUtilisateur* Trouver(const TCleSession& ACle) const {
-    const TRef<ISessionUtilisateur>* s = FSessions.Chercher(ACle);
+  TSessionUtilisateur* Trouver(const TCleSession& ACle) const {
+    const TRef<TSessionUtilisateur>* s = FSessions.Chercher(ACle);
     return s ? s->Get() : nullptr;
   }
-  ISessionUtilisateur* Trouver(const TGUID& AIdSession) const { return Trouver(TCleSession(AIdSession)); }
+  TSessionUtilisateur* Trouver(const TGUID& AIdSession) const { return Trouver(TCleSession(AIdSession)); }
   // The sessions in GUID order (the order of every list and walk; the table itself has none).
   std::vector<TSessionParGuid> SessionsParGuid() const;
   bool TraceActive() const;
   TRef<TSessionUtilisateur> CreerSession(TypeGenreSession AGenre, const TGUID& AIdSession,
                                          const TGUID& AIdInterlocuteur, const TypeDescriptionConnexionSession& AD,
-                                         TypeInterfaces AInterfaces);
-  void AjouterSession(ISessionUtilisateur* ASession);
+                                         TypeInterfaces&& AInterfaces);
+  void AjouterSession(TSessionUtilisateur* ASession);
   void FermerSession(ISessionUtilisateur* ASession);
+  // FermerSession's work, on the manager's own class (TS: TSessionUtilisateur, whose calls are direct) or on
+  // another implementation of the interface (ISessionUtilisateur).
+  template <class TS>
+  void Fermer(TS* ASession);
   void FermerSessionsDeGenres(TypeGenresSession AGenres);
   void Tracer(const String& ATexte);
   // The fan-out to the change notifier's subscribers; nil without a notifier.
@@ -332,10 +336,16 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   TRef<IInformationApplication> FInformationApplication;
   TRef<INotifieurChangementSession> FNotifieurChangement;
   TRef<INotifieurEventImpactantSession> FNotifieurImpact;
-  std::vector<TRef<IInstanciateurQui>> FInstanciateurs;
+  // Each factory, and whether it makes the administration server's identities (a session then holds its own).
+  struct TInstanciateur {
+    TRef<IInstanciateurQui> Instanciateur;
+    bool AdminServeur;
+  };
+  std::vector<TInstanciateur> FInstanciateurs;
   TypeRemplisseursSession FRemplisseurs;
-  // By session GUID: looked up by hash; walked in GUID order through SessionsParGuid.
-  THashMap<TCleSession, TRef<ISessionUtilisateur>> FSessions;
+  // By session GUID: looked up by hash; walked in GUID order through SessionsParGuid. Only the manager's
+  // own sessions (CreerSession's), held as such.
+  THashMap<TCleSession, TRef<TSessionUtilisateur>> FSessions;
   TRef<INotifImpactSessionsUtilisateur> FAbonneImpact;
   TRef<IAbonneDeconnexions> FAbonneDeconnexions;
   TRef<ISourceDeconnexions> FSourceDeconnexions;

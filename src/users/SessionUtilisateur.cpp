@@ -14,6 +14,7 @@ TQuiAdminServeur* QuiAdminServeur(ISessionUtilisateur* ASession) {
   TQui* q = ASession ? ASession->GetQui() : nullptr;
   if (!q) return nullptr;
   // The class itself by its type descriptor (the general cast walks the bases), then a derived one.
+  if (typeid(*q) == typeid(TPartieSession<TQuiAdminServeur>)) return static_cast<TPartieSession<TQuiAdminServeur>*>(q);
   if (typeid(*q) == typeid(TQuiAdminServeur)) return static_cast<TQuiAdminServeur*>(q);
   return dynamic_cast<TQuiAdminServeur*>(q);
 }
@@ -24,7 +25,7 @@ TRef<I> InformationsSession(TDictionnaireExtensions& AExtensions) {
 }
 }  // namespace
 
-TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
+TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces&& AInterfaces,
                                          const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
                                          const TypeDescriptionConnexionSession& ADescription,
                                          const TypeRemplisseursSession& ARemplisseurs)
@@ -36,6 +37,15 @@ TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& A
       FQui(std::move(AQui)),
       FDescription(ADescription),
       FRemplisseursACreation(&ARemplisseurs) {}
+
+TSessionUtilisateur::TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces&& AInterfaces,
+                                         const TGUID& AIdInterlocuteur, uint32_t AIdentQui,
+                                         const TypeDescriptionConnexionSession& ADescription,
+                                         const TypeRemplisseursSession& ARemplisseurs)
+    : TSessionUtilisateur(AGenre, AIdSession, std::move(AInterfaces), AIdInterlocuteur, TRef<TQui>(), ADescription,
+                          ARemplisseurs) {
+  FQuiInterne.emplace(*this, AIdentQui);
+}
 
 void TSessionUtilisateur::AfterConstruction() {
   // The fillers see the whole session (its interface is usable once it is made).
@@ -61,12 +71,10 @@ TSessionUtilisateur::~TSessionUtilisateur() {
   // The identity (FQui) goes with the fields, after the extensions are emptied.
 }
 
-void TSessionUtilisateur::VerifierValide() const {
-  if (FInvalide) throw Exception(ChargerRessource(SSessionInvalide));
-}
+void TSessionUtilisateur::LeverInvalide() { throw Exception(ChargerRessource(SSessionInvalide)); }
 
 void TSessionUtilisateur::ViderCaches() {
-  if (FQui) FQui->ViderCaches();
+  if (TQui* q = GetQui()) q->ViderCaches();
 }
 
 void TSessionUtilisateur::AppliquerRemplisseursEnAttente() {
@@ -75,21 +83,6 @@ void TSessionUtilisateur::AppliquerRemplisseursEnAttente() {
     r->Remplir(this);
   }
   FRemplisseursEnAttente.clear();
-}
-
-TypeGenreSession TSessionUtilisateur::GetGenreSession() {
-  VerifierValide();
-  return FGenre;
-}
-
-TGUID TSessionUtilisateur::GetIdSession() {
-  VerifierValide();
-  return FIdSession;
-}
-
-TGUID TSessionUtilisateur::GetIdInterlocuteur() {
-  VerifierValide();
-  return FIdInterlocuteur;
 }
 
 void TSessionUtilisateur::SetIdInterlocuteur(const TGUID& AIdInterlocuteur) {
@@ -171,19 +164,14 @@ bool TInstanciateurQuiAdministratifAS::PeutInstancier(TypeGenreSession AGenre, c
          AIdentUtilisateur != CIdentUtilisateurAnonyme;
 }
 
-TRef<TQui> TInstanciateurQuiAdministratifAS::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
-                                                        uint32_t AIdentUtilisateur) {
+TRef<TQui> TInstanciateurQuiAdminServeur::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
+                                                     uint32_t AIdentUtilisateur) {
   return NouveauRefDansReserve<TQuiAdminServeur>(*FReserve, AIdentUtilisateur);
 }
 
 bool TInstanciateurQuiAdminServeurAnonyme::PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t,
                                                           uint8_t AIndicateurQui, uint32_t AIdentUtilisateur) {
   return GenreClient(AGenre) && AIndicateurQui == 0 && AIdentUtilisateur == CIdentUtilisateurAnonyme;
-}
-
-TRef<TQui> TInstanciateurQuiAdminServeurAnonyme::Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t,
-                                                            uint32_t AIdentUtilisateur) {
-  return NouveauRefDansReserve<TQuiAdminServeur>(*FReserve, AIdentUtilisateur);
 }
 
 bool TRemplisseurSessionAdministratifAS::Concerne(ISessionUtilisateur* ASession) {

@@ -4,8 +4,11 @@
 // (an interlocutor identifier), since when, with which rights (extensions under
 // the GUID of their interface) and with which typed information about the
 // client. Sessions are made only by the sessions manager
-// (GestionSessionsUtilisateurs.h); identities by the identity factories, rights
-// by the session fillers that the server entity registers with the manager.
+// (GestionSessionsUtilisateurs.h); identities by the identity factories (those
+// of the administration server's users in the session itself), rights by the
+// session fillers that the server entity registers with the manager. The
+// information and such an identity are parts of the session: their counts are
+// the session's.
 //
 // The session GUID is the bearer of the user's rights on the server (the login
 // token): it never goes into traces or lists shown to users.
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -131,8 +135,7 @@ struct IInformationsSessionApi : IInterface {
   virtual TypeProduitOrvikTessaline GetGenreProduit() = 0;
 };
 
-class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, IInformationsSessionApplicative>,
-                                        public TDansReserve {
+class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, IInformationsSessionApplicative> {
  public:
   TInformationsSessionApplicative(TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
                                   TypeVersion AVersion)
@@ -148,18 +151,17 @@ class TInformationsSessionApplicative : public TImplemente<TObjetInterfacable, I
 };
 
 class TInformationsSessionClientExecutable
-    : public TImplemente<TObjetInterfacable, IInformationsSessionClientExecutable>,
-      public TDansReserve {
+    : public TImplemente<TObjetInterfacable, IInformationsSessionClientExecutable> {
  public:
   TInformationsSessionClientExecutable(TypeProduitOrvikTessaline AProduit, TypeGenreApplicationOrvik AGenre,
-                                       TypeVersion AVersion, TypeModeDeLogin AModeDeLogin, String ANomPoste,
+                                       TypeVersion AVersion, TypeModeDeLogin AModeDeLogin, const String& ANomPoste,
                                        bool AConnexionDirecte, const TGUID& AIdentifiantPasserelle)
       : TImplemente(true),
         FProduit(AProduit),
         FGenre(AGenre),
         FVersion(std::move(AVersion)),
         FModeDeLogin(AModeDeLogin),
-        FNomPoste(std::move(ANomPoste)),
+        FNomPoste(ANomPoste),
         FConnexionDirecte(AConnexionDirecte),
         FIdentifiantPasserelle(AIdentifiantPasserelle) {}
   TypeProduitOrvikTessaline GetGenreProduit() override { return FProduit; }
@@ -184,8 +186,7 @@ class TInformationsSessionClientExecutable
   TGUID FIdentifiantPasserelle;
 };
 
-class TInformationsSessionClientHttp : public TImplemente<TObjetInterfacable, IInformationsSessionClientHttp>,
-                                       public TDansReserve {
+class TInformationsSessionClientHttp : public TImplemente<TObjetInterfacable, IInformationsSessionClientHttp> {
  public:
   explicit TInformationsSessionClientHttp(String ANomEspace) : TImplemente(true), FNomEspace(std::move(ANomEspace)) {}
   String GetNomEspace() override { return FNomEspace; }
@@ -194,7 +195,7 @@ class TInformationsSessionClientHttp : public TImplemente<TObjetInterfacable, II
   String FNomEspace;
 };
 
-class TInformationsSessionApi : public TImplemente<TObjetInterfacable, IInformationsSessionApi>, public TDansReserve {
+class TInformationsSessionApi : public TImplemente<TObjetInterfacable, IInformationsSessionApi> {
  public:
   explicit TInformationsSessionApi(TypeProduitOrvikTessaline AProduit) : TImplemente(true), FProduit(AProduit) {}
   TypeProduitOrvikTessaline GetGenreProduit() override { return FProduit; }
@@ -254,8 +255,14 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
  public:
   // Holds AQui. The fillers that concern the session fill it once it is made (Nouveau), or wait
   // when they are not ready; ARemplisseurs is read only then (the maker's own list, not copied).
-  TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces AInterfaces,
+  TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces&& AInterfaces,
                       const TGUID& AIdInterlocuteur, TRef<TQui> AQui,
+                      const TypeDescriptionConnexionSession& ADescription,
+                      const TypeRemplisseursSession& ARemplisseurs);
+  // The same with the identity of the administration server's user AIdentQui made in the session itself
+  // (what TInstanciateurQuiAdminServeur::Instancier makes, here without room or count of its own).
+  TSessionUtilisateur(TypeGenreSession AGenre, const TGUID& AIdSession, TypeInterfaces&& AInterfaces,
+                      const TGUID& AIdInterlocuteur, uint32_t AIdentQui,
                       const TypeDescriptionConnexionSession& ADescription,
                       const TypeRemplisseursSession& ARemplisseurs);
   void AfterConstruction() override;
@@ -263,12 +270,22 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
   void ViderCaches() override;
   void Invalider() override { FInvalide = true; }
   void AppliquerRemplisseursEnAttente() override;
-  TypeGenreSession GetGenreSession() override;
-  TGUID GetIdSession() override;
-  TGUID GetIdInterlocuteur() override;
+  // (Inline: the sessions manager calls them on its own sessions, whose class it knows.)
+  TypeGenreSession GetGenreSession() override {
+    VerifierValide();
+    return FGenre;
+  }
+  TGUID GetIdSession() override {
+    VerifierValide();
+    return FIdSession;
+  }
+  TGUID GetIdInterlocuteur() override {
+    VerifierValide();
+    return FIdInterlocuteur;
+  }
   void SetIdInterlocuteur(const TGUID& AIdInterlocuteur) override;
   TDateTime GetHeureCreation() override;
-  TQui* GetQui() override { return FQui.Get(); }
+  TQui* GetQui() override { return FQuiInterne ? &*FQuiInterne : FQui.Get(); }
   void AjouterExtension(const TGUID& AGuid, IInterface* AExtension) override;
   void AjouterExtensionCourante(const TGUID& AGuid, IInterface* AExtension) override;
   void SupprimerExtensionCourante(const TGUID& AGuid) override;
@@ -297,7 +314,10 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
   ~TSessionUtilisateur() override;
 
  private:
-  void VerifierValide() const;
+  void VerifierValide() const {
+    if (FInvalide) LeverInvalide();
+  }
+  [[noreturn]] static void LeverInvalide();
 
   TypeGenreSession FGenre;
   TGUID FIdSession;
@@ -316,6 +336,8 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
   TDictionnaireExtensions FExtensions;
   // Made at its first use: most sessions never get a current-use extension.
   std::unique_ptr<TDictionnaireExtensions> FExtensionsCourantes;
+  // The identity: made in the session (the second constructor), else a factory's, held.
+  std::optional<TPartieSession<TQuiAdminServeur>> FQuiInterne;
   TRef<TQui> FQui;
   TypeDescriptionConnexionSession FDescription;
   TypeRemplisseursSession FRemplisseursEnAttente;
@@ -325,28 +347,27 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
 };
 
 // The administration server's identity factories and session fillers.
-// Their identities are carved from a reserve of their own (ReserveObjets.h).
-class TInstanciateurQuiAdministratifAS : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+// The factories make identities of the server's users, carved from a reserve of their own
+// (ReserveObjets.h); the sessions manager makes those of its sessions in the sessions themselves.
+class TInstanciateurQuiAdminServeur : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
  public:
-  TInstanciateurQuiAdministratifAS() : TImplemente(true) {}
-  // Client executable or HTTP client, indicator 0, neither reserved identifier (0 accepted).
-  bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
-                      uint32_t AIdentUtilisateur) override;
-  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
+  TInstanciateurQuiAdminServeur() : TImplemente(true) {}
+  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) final;
 
  private:
   TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
 };
-class TInstanciateurQuiAdminServeurAnonyme : public TImplemente<TObjetInterfacable, IInstanciateurQui> {
+class TInstanciateurQuiAdministratifAS : public TInstanciateurQuiAdminServeur {
  public:
-  TInstanciateurQuiAdminServeurAnonyme() : TImplemente(true) {}
+  // Client executable or HTTP client, indicator 0, neither reserved identifier (0 accepted).
+  bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
+                      uint32_t AIdentUtilisateur) override;
+};
+class TInstanciateurQuiAdminServeurAnonyme : public TInstanciateurQuiAdminServeur {
+ public:
   // Client executable or HTTP client, indicator 0, the anonymous identifier.
   bool PeutInstancier(TypeGenreSession AGenre, const TGUID&, int32_t, uint8_t AIndicateurQui,
                       uint32_t AIdentUtilisateur) override;
-  TRef<TQui> Instancier(TypeGenreSession, const TGUID&, int32_t, uint8_t, uint32_t AIdentUtilisateur) override;
-
- private:
-  TReserveObjets::TPrise FReserve = TReserveObjets::Nouvelle();
 };
 // The super-administrator's rights for an identified user (not 0, not reserved). Rights never
 // change once made: every session the filler fills holds its one rights object.
