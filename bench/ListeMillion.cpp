@@ -172,7 +172,7 @@ struct TNotre {
     TOrvikListe* G = FListe->Grille();
     G->Frappe().FinRecherche();
     G->Frappe().OublierAnalyseTri();
-    G->ViderSelection();
+    G->Selection().ViderSelection();
     G->MoveCurrent(0, G->GetFixedRows());
     char16_t k = u'm';
     G->KeyPress(k, TShiftState());

@@ -153,15 +153,16 @@ void TFicheListeTokenSAV::ListeTokenSAVSurTrierColonnes() {
 
 void TFicheListeTokenSAV::ActionSupprimerSelectionUpdate() {
   ActionSupprimerSelection->SetVisible(ListeTokenSAV->Grille()->GetRQTOptions().Contient(AvecSuppression));
-  ActionSupprimerSelection->SetEnabled(ListeTokenSAV->Grille()->NombreLignesSelectionnees() > 0);
+  ActionSupprimerSelection->SetEnabled(ListeTokenSAV->Grille()->Selection().NombreLignesSelectionnees() > 0);
   BtnSupprimer->SetVisible(ActionSupprimerSelection->GetVisible());
   BtnSupprimer->SetEnabled(ActionSupprimerSelection->GetEnabled());
 }
 
 void TFicheListeTokenSAV::SupprimerSelection() {
   std::vector<uint32_t> LNumeros;
-  for (int32_t i = 1; i <= ListeTokenSAV->Grille()->NombreLignesSelectionnees(); ++i)
-    LNumeros.push_back(FTable->GetNumeroTri(static_cast<int32_t>(ListeTokenSAV->Grille()->GetLigneSelectionnee(i))));
+  for (int32_t i = 1; i <= ListeTokenSAV->Grille()->Selection().NombreLignesSelectionnees(); ++i)
+    LNumeros.push_back(
+        FTable->GetNumeroTri(static_cast<int32_t>(ListeTokenSAV->Grille()->Selection().GetLigneSelectionnee(i))));
   ListeTokenSAV->ViderSelection();
   for (uint32_t n : LNumeros) FTable->Revoquer(n);
   Rafraichir();

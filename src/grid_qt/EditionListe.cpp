@@ -221,7 +221,7 @@ bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
       G.ClampInView(C);
     } else {
       G.FSelection.SelectionnerLigneUnique(C);
-      G.RendreSelectionVisible();
+      G.Selection().RendreSelectionVisible();
     }
   }
   if (!LGrille) return r;

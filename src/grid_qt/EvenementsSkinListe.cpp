@@ -211,7 +211,7 @@ int32_t TKVCustomSkinListe::GetHauteurPourLignes(int32_t N) const {
 }
 
 void TKVCustomSkinListe::ViderSelection() {
-  FGrille->ViderSelection();
+  FGrille->Selection().ViderSelection();
   FBoutons.MettreAJourBoutons();
 }
 

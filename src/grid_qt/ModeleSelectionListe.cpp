@@ -5,10 +5,63 @@
 #include "ModeleSelectionListe.h"
 
 #include <algorithm>
+#include <span>
 
 #include "grid_qt/OrvikListe.h"
 
 TModeleSelectionListe::TModeleSelectionListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
+
+// ---------------------------------------------------------------------------
+// The selected rows as screens read and set them
+
+int32_t TModeleSelectionListe::NombreLignesSelectionnees() const noexcept {
+  return FGrille.FLignesSelectionnees.Count();
+}
+
+uint32_t TModeleSelectionListe::GetLigneSelectionnee(int32_t I) const noexcept {
+  if (I < 1 || I > FGrille.FLignesSelectionnees.Count()) return 0;
+  return FGrille.FLignesSelectionnees[I - 1];
+}
+
+bool TModeleSelectionListe::EstLigneSelectionnee(uint32_t ALigne) const noexcept {
+  return FGrille.FLignesSelectionnees.Contains(ALigne);
+}
+
+bool TModeleSelectionListe::SelectionnerLigne(uint32_t ALigne) {
+  const int32_t LRow = static_cast<int32_t>(ALigne) + FGrille.FFixedRows - 1;
+  if (ALigne == 0 || !PeutSelectionner({0, LRow}, false)) return false;
+  const bool r = FGrille.FLignesSelectionnees.Add(ALigne);
+  FGrille.MoveCurrent(FGrille.FCurrent.X, LRow);
+  return r;
+}
+
+bool TModeleSelectionListe::DeselectionnerLigne(uint32_t ALigne) { return FGrille.FLignesSelectionnees.Remove(ALigne); }
+
+void TModeleSelectionListe::AppliquerLignesSelectionnees(std::span<const uint32_t> AValeurs) {
+  FGrille.FLignesSelectionnees.Clear();
+  for (uint32_t v : AValeurs)
+    if (v > 0) SelectionnerLigne(v);
+  FGrille.Invalidate();
+}
+
+void TModeleSelectionListe::ViderSelection() { FGrille.FLignesSelectionnees.Clear(); }
+
+void TModeleSelectionListe::RendreSelectionVisible() {
+  TOrvikListe& G = FGrille;
+  if (G.FLignesSelectionnees.IsEmpty()) return;
+  TDrawInfoListe D;
+  G.CalcDrawInfo(D);
+  for (uint32_t l : G.FLignesSelectionnees) {
+    const int32_t r = static_cast<int32_t>(l) + G.FFixedRows - 1;
+    if (r >= G.FTopLeft.Y && r <= D.LastFullVisibleRow) return;
+  }
+  G.ClampInView({G.FTopLeft.X, static_cast<int32_t>(G.FLignesSelectionnees[0]) + G.FFixedRows - 1});
+}
+
+uint32_t TModeleSelectionListe::GetLignePivot() const noexcept { return FGrille.FLignePivot; }
+
+// ---------------------------------------------------------------------------
+// What the user selects
 
 void TModeleSelectionListe::ViderSelectionEtCourant() {
   AppliquerSelection(TypeEnsemble<uint32_t>());

@@ -245,20 +245,8 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   void SetLignesSelectionnees(const TypeEnsemble<uint32_t>& ALignes) { FLignesSelectionnees = ALignes; }
 
   // --- Selection, keyboard and type-ahead (SelectionListe.cpp). Data rows count from 1.
-  int32_t NombreLignesSelectionnees() const noexcept { return FLignesSelectionnees.Count(); }
-  // The I-th selected data row in ascending order (I from 1), 0 out of range.
-  uint32_t GetLigneSelectionnee(int32_t I) const noexcept;
-  bool EstLigneSelectionnee(uint32_t ALigne) const noexcept { return FLignesSelectionnees.Contains(ALigne); }
-  // Adds a data row the selection test accepts and makes it current; whether it was added.
-  bool SelectionnerLigne(uint32_t ALigne);
-  bool DeselectionnerLigne(uint32_t ALigne);
-  // Empties the selection, then selects each value above 0 as SelectionnerLigne does.
-  void AppliquerLignesSelectionnees(std::span<const uint32_t> AValeurs);
-  void ViderSelection() { FLignesSelectionnees.Clear(); }
-  void RendreSelectionVisible();
-  uint32_t GetLignePivot() const noexcept { return FLignePivot; }
-  // The selection model: what the user selects, what may be selected, created, modified, deleted or moved
-  // (grid_qt/ModeleSelectionListe.h).
+  // The selection model: what the user selects, what may be selected, created, modified, deleted or moved,
+  // and the selected rows as screens read and set them (grid_qt/ModeleSelectionListe.h).
   TModeleSelectionListe& Selection() noexcept { return FSelection; }
   // Virtual key codes (Key 0: consumed) and characters, as the controls' edits get them.
   virtual void KeyDown(uint16_t& Key, TShiftState Shift);

@@ -342,7 +342,7 @@ void TPartiesFixesListe::RendreColonnesDroite() {
       } else if (r >= F) {
         G.Peintres().PositionnerPointeurs(0, r, LPremier);
         TListRQTDrawState e;
-        if (G.EstLigneSelectionnee(static_cast<uint32_t>(r - F + 1))) e = {TRQTDrawState::gdSelected};
+        if (G.Selection().EstLigneSelectionnee(static_cast<uint32_t>(r - F + 1))) e = {TRQTDrawState::gdSelected};
         Cellule(r, L.Top, b, e, false);
       }
     }

@@ -15,42 +15,6 @@ constexpr uint16_t CToucheControle = 17;  // the virtual key of Ctrl
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// Selection state
-
-uint32_t TOrvikListe::GetLigneSelectionnee(int32_t I) const noexcept {
-  if (I < 1 || I > FLignesSelectionnees.Count()) return 0;
-  return FLignesSelectionnees[I - 1];
-}
-
-bool TOrvikListe::SelectionnerLigne(uint32_t ALigne) {
-  const int32_t LRow = static_cast<int32_t>(ALigne) + FFixedRows - 1;
-  if (ALigne == 0 || !FSelection.PeutSelectionner({0, LRow}, false)) return false;
-  const bool r = FLignesSelectionnees.Add(ALigne);
-  MoveCurrent(FCurrent.X, LRow);
-  return r;
-}
-
-bool TOrvikListe::DeselectionnerLigne(uint32_t ALigne) { return FLignesSelectionnees.Remove(ALigne); }
-
-void TOrvikListe::AppliquerLignesSelectionnees(std::span<const uint32_t> AValeurs) {
-  FLignesSelectionnees.Clear();
-  for (uint32_t v : AValeurs)
-    if (v > 0) SelectionnerLigne(v);
-  Invalidate();
-}
-
-void TOrvikListe::RendreSelectionVisible() {
-  if (FLignesSelectionnees.IsEmpty()) return;
-  TDrawInfoListe D;
-  CalcDrawInfo(D);
-  for (uint32_t l : FLignesSelectionnees) {
-    const int32_t r = static_cast<int32_t>(l) + FFixedRows - 1;
-    if (r >= FTopLeft.Y && r <= D.LastFullVisibleRow) return;
-  }
-  ClampInView({FTopLeft.X, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1});
-}
-
-// ---------------------------------------------------------------------------
 // Keyboard
 
 void TOrvikListe::keyPressEvent(QKeyEvent* AEvenement) {

@@ -459,10 +459,10 @@ void TKVSkinTransfert::MettreAJourBoutons() {
   };
   FBoutonAjouter->SetEnabled(SurRequetePassage
                                  ? UnPasse(ElementsSelectionnes(TypeListeSelection::Origine), SelecVersDest)
-                                 : FListeOrigine->Grille()->NombreLignesSelectionnees() > 0);
+                                 : FListeOrigine->Grille()->Selection().NombreLignesSelectionnees() > 0);
   FBoutonRetirer->SetEnabled(SurRequetePassage
                                  ? UnPasse(ElementsSelectionnes(TypeListeSelection::Destination), SelecVersOrig)
-                                 : FListeDestination->Grille()->NombreLignesSelectionnees() > 0);
+                                 : FListeDestination->Grille()->Selection().NombreLignesSelectionnees() > 0);
   FBoutonTout->SetEnabled(UnPasse(FElementsOrigine.Items(), ToutVersDest));
   FBoutonAucun->SetEnabled(UnPasse(FElementsDestination.Items(), ToutVersOrig) &&
                            !FListeDestination->BarreRecherche().Visible());
@@ -528,9 +528,9 @@ TKVSkinTransfert::TypeRetourDrag TKVSkinTransfert::DragDansDestination(int32_t A
   if (OnAcceptMove && !OnAcceptMove(this, P, P)) {
     r.Hint = ChargerRessource(STransfertLigneNonDeplacable);
   } else if (OnAcceptMove && !OnAcceptMove(this, P, Q)) {
-    r.Hint =
-        ChargerRessource(FListeDestination->Grille()->NombreLignesSelectionnees() == 1 ? STransfertLigneNonDeposable
-                                                                                       : STransfertLignesNonDeposables);
+    r.Hint = ChargerRessource(FListeDestination->Grille()->Selection().NombreLignesSelectionnees() == 1
+                                  ? STransfertLigneNonDeposable
+                                  : STransfertLignesNonDeposables);
   } else {
     r.Accepte = true;
     r.Ligne = ALigneCible < ALigneOrigine ? TDragControlOrvik::dlpTop : TDragControlOrvik::dlpBottom;

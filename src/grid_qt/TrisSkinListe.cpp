@@ -111,9 +111,9 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
   }
   FPanneau.Invalidate();
   // The selected articles moved: the view and the keyboard's current row follow them.
-  if (G->NombreLignesSelectionnees() > 0)
+  if (G->Selection().NombreLignesSelectionnees() > 0)
     G->MoveCurrent(G->GetCurrent().X, static_cast<int32_t>(G->LignesSelectionnees()[0]) + G->GetFixedRows() - 1);
-  G->RendreSelectionVisible();
+  G->Selection().RendreSelectionVisible();
 }
 
 String TTrisSkinListe::GetNomColonneTri(int32_t AIndex) {

@@ -872,7 +872,7 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
 }
 
 void TListeSelec::AfficherSelection() {
-  if (!AvecOption(olsSansSelection)) FListeChoix->Grille()->RendreSelectionVisible();
+  if (!AvecOption(olsSansSelection)) FListeChoix->Grille()->Selection().RendreSelectionVisible();
 }
 
 void TListeSelec::Resize() {

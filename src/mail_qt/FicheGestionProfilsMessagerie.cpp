@@ -206,7 +206,7 @@ void TFicheGestionProfilsMessagerie::Rafraichir() {
   ListeProfils->SetNombreLignes(static_cast<int32_t>(FTable.Nombre()), 0, 0);
   if (FSelection >= 0) {
     const uint32_t LLigne = static_cast<uint32_t>(FSelection) + 1;
-    ListeProfils->Grille()->AppliquerLignesSelectionnees({&LLigne, 1});
+    ListeProfils->Grille()->Selection().AppliquerLignesSelectionnees({&LLigne, 1});
   }
   ListeProfils->Invalidate();
 }

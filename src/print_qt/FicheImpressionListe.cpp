@@ -383,7 +383,7 @@ std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe, bool 
     if (LRangee >= 0 && LRangee + 1 < LTitres) continue;
     // From the selection: its rows only (numbered from 1 under the titles).
     if (ASelection && LRangee >= LTitres &&
-        !AListe->Grille()->EstLigneSelectionnee(static_cast<uint32_t>(LRangee - LTitres + 1)))
+        !AListe->Grille()->Selection().EstLigneSelectionnee(static_cast<uint32_t>(LRangee - LTitres + 1)))
       continue;
     r.push_back(ChampsLigne(LLignes[i]));
   }
@@ -423,9 +423,9 @@ void ImprimerListeConsole(TKVCustomSkinListe* AListe) {
   R.Options().AvecPageTotale = true;
   std::vector<TypeColonneImprimee> LColonnes = ColonnesDeListe(AListe);
   auto& LImprimable = R.AjouterImprimable<TImprimableListe>(LColonnes, std::vector<std::vector<String>>{});
-  std::unique_ptr<TFicheImpressionListe> F(
-      Creer<TFicheImpressionListe>(FicheActiveUtilisable(nullptr), ChargerRessource(SImpressionDeLaListe),
-                                   std::move(LColonnes), AListe->Grille()->NombreLignesSelectionnees() > 0));
+  std::unique_ptr<TFicheImpressionListe> F(Creer<TFicheImpressionListe>(
+      FicheActiveUtilisable(nullptr), ChargerRessource(SImpressionDeLaListe), std::move(LColonnes),
+      AListe->Grille()->Selection().NombreLignesSelectionnees() > 0));
   F->AfficherOptions(R, LImprimable);
   const TModalResult LResultat = F->ShowModal();
   if (LResultat != mrOk && LResultat != mrYes) return;

@@ -228,7 +228,7 @@ void TFrameUtilisateurConnecte::ListeConnectionsBoutonFamillesClick() {
 
 void TFrameUtilisateurConnecte::SetParMode(bool AParMode) {
   FTable->ParMode = AParMode;
-  ListeConnections->Grille()->ViderSelection();
+  ListeConnections->Grille()->Selection().ViderSelection();
   Actualiser();
 }
 
@@ -239,8 +239,9 @@ const TypeAffUtilisateurConnecte* TFrameUtilisateurConnecte::LigneDuRangGrille(i
 std::vector<uint32_t> TFrameUtilisateurConnecte::RangsSelectionnes() const {
   TOrvikListe* g = ListeConnections->Grille();
   std::vector<uint32_t> r;
-  r.reserve(static_cast<size_t>(g->NombreLignesSelectionnees()));
-  for (int32_t i = 1; i <= g->NombreLignesSelectionnees(); ++i) r.push_back(g->GetLigneSelectionnee(i));
+  r.reserve(static_cast<size_t>(g->Selection().NombreLignesSelectionnees()));
+  for (int32_t i = 1; i <= g->Selection().NombreLignesSelectionnees(); ++i)
+    r.push_back(g->Selection().GetLigneSelectionnee(i));
   std::sort(r.begin(), r.end());
   return r;
 }

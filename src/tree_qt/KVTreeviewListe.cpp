@@ -317,9 +317,10 @@ void TKVTreeviewListe::FinMiseAJour() {
     if (FSelectionGardee) {
       FSelectionGardee = false;
       TOrvikListe* G = Grille();
-      G->ViderSelection();
+      G->Selection().ViderSelection();
       for (uint32_t n : FSelectionAvantMiseAJour)
-        if (const int32_t p = FTable->NumeroEnLigne(n); p > 0) G->SelectionnerLigne(static_cast<uint32_t>(p));
+        if (const int32_t p = FTable->NumeroEnLigne(n); p > 0)
+          G->Selection().SelectionnerLigne(static_cast<uint32_t>(p));
       FSelectionAvantMiseAJour.clear();
     }
   }
@@ -346,9 +347,10 @@ uint32_t TKVTreeviewListe::GetNoeudSelectionne() {
 
 void TKVTreeviewListe::AtteindreNoeud(uint32_t ANumero) {
   FTable->DeployerAscendants(ANumero);
-  Grille()->ViderSelection();
-  if (const int32_t p = FTable->NumeroEnLigne(ANumero); p > 0) Grille()->SelectionnerLigne(static_cast<uint32_t>(p));
-  Grille()->RendreSelectionVisible();
+  Grille()->Selection().ViderSelection();
+  if (const int32_t p = FTable->NumeroEnLigne(ANumero); p > 0)
+    Grille()->Selection().SelectionnerLigne(static_cast<uint32_t>(p));
+  Grille()->Selection().RendreSelectionVisible();
   Rafraichir();
 }
 
@@ -356,25 +358,25 @@ void TKVTreeviewListe::SelectionnerNoeuds(std::span<const uint32_t> ANumeros) {
   TOrvikListe* G = Grille();
   for (uint32_t n : ANumeros) FTable->DeployerAscendants(n);
   // The rows are known once every ancestor is expanded: each node's row joins the selection.
-  G->ViderSelection();
+  G->Selection().ViderSelection();
   for (uint32_t n : ANumeros)
-    if (const int32_t p = FTable->NumeroEnLigne(n); p > 0) G->SelectionnerLigne(static_cast<uint32_t>(p));
-  G->RendreSelectionVisible();
+    if (const int32_t p = FTable->NumeroEnLigne(n); p > 0) G->Selection().SelectionnerLigne(static_cast<uint32_t>(p));
+  G->Selection().RendreSelectionVisible();
   Rafraichir();
 }
 
 void TKVTreeviewListe::SetNoeudSelectionne(uint32_t ANumero) {
-  Grille()->ViderSelection();
+  Grille()->Selection().ViderSelection();
   AtteindreNoeud(ANumero);
   if (const int32_t p = FTable->NumeroEnLigne(ANumero); p > 0) {
-    Grille()->SelectionnerLigne(static_cast<uint32_t>(p));
+    Grille()->Selection().SelectionnerLigne(static_cast<uint32_t>(p));
     if (OnNodeChange) OnNodeChange(this, ANumero, *FTable->Contenu(ANumero));
   }
   MettreAJourBoutonsArbre();
   Rafraichir();
 }
 
-void TKVTreeviewListe::Deselectionner() { Grille()->ViderSelection(); }
+void TKVTreeviewListe::Deselectionner() { Grille()->Selection().ViderSelection(); }
 
 void TKVTreeviewListe::SelectionChangee() {
   TKVCustomSkinListe::SelectionChangee();
@@ -429,9 +431,9 @@ void TKVTreeviewListe::CreerNoeud() {
   const TypeToucheDeValidation t = LRangee >= 0 ? EditerRangee(LRangee) : tvAucune;
   const bool LGarde = t == tvRetour || (t == tvAucune && !FEditeurOuvert);
   if (LGarde) {
-    Grille()->ViderSelection();
+    Grille()->Selection().ViderSelection();
     const int32_t p = FTable->NumeroEnLigne(n);
-    if (p > 0) Grille()->SelectionnerLigne(static_cast<uint32_t>(p));
+    if (p > 0) Grille()->Selection().SelectionnerLigne(static_cast<uint32_t>(p));
     SelectionChangee();
   } else {
     const uint32_t LNumeros[] = {n};

@@ -391,9 +391,10 @@ void TKVTreeviewListe::DoBoutonFlecheClick(int32_t ATag) {
         OnNodeUpDown(this, i, f, LAccepter);
       }
       if (LAccepter && FTable->DeplacerParmiFreres(i.Numero, ATag > 0 ? 1 : -1)) {
-        G.ViderSelection();
-        if (const int32_t p = FTable->NumeroEnLigne(i.Numero); p > 0) G.SelectionnerLigne(static_cast<uint32_t>(p));
-        G.RendreSelectionVisible();
+        G.Selection().ViderSelection();
+        if (const int32_t p = FTable->NumeroEnLigne(i.Numero); p > 0)
+          G.Selection().SelectionnerLigne(static_cast<uint32_t>(p));
+        G.Selection().RendreSelectionVisible();
       }
     }
   }
@@ -514,9 +515,9 @@ void TKVTreeviewListe::DoDropInfos(TDragControlOrvik* ADrag, TDropTargetInfo AKi
     // Whatever the handler changed, a node never goes into itself or its own subtree.
     if (LAccepter && T.Numero != S.Numero && !EstDescendant(T.Numero, S.Numero) &&
         FTable->DeplacerNoeud(S.Numero, T.Numero, k)) {
-      Grille()->ViderSelection();
+      Grille()->Selection().ViderSelection();
       if (const int32_t p = FTable->NumeroEnLigne(S.Numero); p > 0)
-        Grille()->SelectionnerLigne(static_cast<uint32_t>(p));
+        Grille()->Selection().SelectionnerLigne(static_cast<uint32_t>(p));
       Rafraichir();
     }
     return;

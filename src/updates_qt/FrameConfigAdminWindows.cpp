@@ -629,15 +629,15 @@ void TFrameConfigAdminWindows::ActualiserServices() {
   for (size_t i = 0; i < FServices.size(); ++i)
     if (std::find(LSelection.begin(), LSelection.end(), FServices[i].Ident) != LSelection.end())
       LLignes.push_back(static_cast<uint32_t>(i) + 1);
-  ListeServices->AppliquerLignesSelectionnees(LLignes);
+  ListeServices->Selection().AppliquerLignesSelectionnees(LLignes);
   ListeServicesSurSelection();
   MettreAJourActionsServices();
 }
 
 std::vector<const TypeInfosServiceNT*> TFrameConfigAdminWindows::ServicesSelectionnes() const {
   std::vector<const TypeInfosServiceNT*> r;
-  for (int32_t i = 1; i <= ListeServices->NombreLignesSelectionnees(); ++i) {
-    const uint32_t LLigne = ListeServices->GetLigneSelectionnee(i);
+  for (int32_t i = 1; i <= ListeServices->Selection().NombreLignesSelectionnees(); ++i) {
+    const uint32_t LLigne = ListeServices->Selection().GetLigneSelectionnee(i);
     if (LLigne >= 1 && LLigne <= FServices.size()) r.push_back(&FServices[LLigne - 1]);
   }
   // A single row chosen with the mouse or the arrows.

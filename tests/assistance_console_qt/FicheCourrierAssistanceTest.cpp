@@ -385,8 +385,8 @@ TEST_F(FicheCourrierAssistance, ListeDesAccesTemporaires) {
   EXPECT_TRUE(f->ActionSupprimerSelection->GetVisible()) << "the list allows deletion";
   EXPECT_FALSE(f->ActionSupprimerSelection->GetEnabled()) << "nothing selected";
   EXPECT_FALSE(f->BtnAnnuler->GetEnabled());
-  l->Grille()->SelectionnerLigne(1);
-  l->Grille()->SelectionnerLigne(3);
+  l->Grille()->Selection().SelectionnerLigne(1);
+  l->Grille()->Selection().SelectionnerLigne(3);
   f->ActionSupprimerSelection->Update();
   EXPECT_TRUE(f->ActionSupprimerSelection->GetEnabled());
   f->ActionSupprimerSelection->Execute();
@@ -453,7 +453,7 @@ TEST_P(CapturesFicheCourrierAssistance, Fiche) {
   auto* l = Creer<TFicheListeTokenSAV>(nullptr);
   l->SetGestionnaire(g.Get());
   l->Show();
-  l->ListeTokenSAV->Grille()->SelectionnerLigne(2);
+  l->ListeTokenSAV->Grille()->Selection().SelectionnerLigne(2);
   l->ActionSupprimerSelection->Update();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();

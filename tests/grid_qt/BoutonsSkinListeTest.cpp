@@ -160,8 +160,8 @@ TEST_F(BoutonsListe, EtatsDesFlechesEtDeLaRecherche) {
         AHaut = true;
       };
     }
-    G->ViderSelection();
-    for (uint32_t r : c.Selection) G->SelectionnerLigne(r);
+    G->Selection().ViderSelection();
+    for (uint32_t r : c.Selection) G->Selection().SelectionnerLigne(r);
     B.MettreAJourBoutons();
     EXPECT_EQ(B.GetBoutonInterne(bFlecheHaut)->GetEnabled(), c.Haut);
     EXPECT_EQ(B.GetBoutonInterne(bFlecheBas)->GetEnabled(), c.Bas);

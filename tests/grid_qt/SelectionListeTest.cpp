@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unicode/uloc.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -87,16 +89,16 @@ const std::vector<std::pair<const char16_t*, int32_t>> CLignes = {{u"alpha", 10}
 
 TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
   Remplir(CLignes);
-  FGrille->AppliquerLignesSelectionnees(std::vector<uint32_t>{0, 4, 2});
+  FGrille->Selection().AppliquerLignesSelectionnees(std::vector<uint32_t>{0, 4, 2});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2, 4}));
-  EXPECT_EQ(FGrille->NombreLignesSelectionnees(), 2);
-  EXPECT_EQ(FGrille->GetLigneSelectionnee(1), 2U);
-  EXPECT_EQ(FGrille->GetLigneSelectionnee(2), 4U);
-  EXPECT_EQ(FGrille->GetLigneSelectionnee(0), 0U);
-  EXPECT_EQ(FGrille->GetLigneSelectionnee(3), 0U);
+  EXPECT_EQ(FGrille->Selection().NombreLignesSelectionnees(), 2);
+  EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(1), 2U);
+  EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(2), 4U);
+  EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(0), 0U);
+  EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(3), 0U);
   EXPECT_EQ(FGrille->GetCurrent().Y, 2 + FGrille->GetFixedRows() - 1) << "le dernier ajoute devient courant";
-  EXPECT_TRUE(FGrille->DeselectionnerLigne(4));
-  EXPECT_FALSE(FGrille->DeselectionnerLigne(4));
+  EXPECT_TRUE(FGrille->Selection().DeselectionnerLigne(4));
+  EXPECT_FALSE(FGrille->Selection().DeselectionnerLigne(4));
   // A hidden row never enters the selection; the panel is told every time.
   FGrille->SetRowHeights(3, 0);
   const int avant = FPanneau.Notifications;
@@ -107,6 +109,101 @@ TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
   FGrille->Selection().ViderSelectionEtCourant();
   EXPECT_TRUE(Selection().empty());
   EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() - 1);
+}
+
+// The rows screens set by number: each value above 0 goes through the selection test (the panel asked), the
+// last one added becomes current, and the panel is not told.
+TEST_F(GrilleSelection, LignesPoseesParLesEcrans) {
+  struct TCas {
+    const char* Nom;
+    std::vector<uint32_t> Valeurs;
+    int32_t Refusee = 0;  // the data row the panel refuses (0: none)
+    int32_t Cachee = 0;   // the data row of height 0 (0: none)
+    bool SansSelectionGrille = false;
+    std::vector<uint32_t> Selection;
+    int32_t Courante;  // data row (0: the row above the data, as before)
+  };
+  const std::vector<TCas> LCas = {
+      {"zero ignore", {0, 3}, 0, 0, false, {3}, 3},
+      {"dans l'ordre, la derniere ajoutee courante", {5, 1, 3}, 0, 0, false, {1, 3, 5}, 3},
+      {"refusee par le panneau", {2, 4}, 4, 0, false, {2}, 2},
+      {"cachee", {6, 2}, 0, 6, false, {2}, 2},
+      {"au-dela de la derniere", {2, 7}, 0, 0, false, {2}, 2},
+      {"grille sans selection", {1, 2}, 0, 0, true, {}, 0},
+  };
+  Remplir(CLignes);
+  const int32_t f = FGrille->GetFixedRows() - 1;
+  const int32_t LHauteur = FGrille->GetDefaultRowHeight();
+  TModeleSelectionListe& S = FGrille->Selection();
+  for (const TCas& c : LCas) {
+    S.ViderSelectionEtCourant();
+    FPanneau.Selectionnable = [&](int32_t ARow) { return ARow != c.Refusee + f; };
+    for (int32_t l = 1; l <= 6; ++l) FGrille->SetRowHeights(l + f, l == c.Cachee ? 0 : LHauteur);
+    if (c.SansSelectionGrille)
+      SetRQT({SansSelection});
+    else
+      SetRQT({});
+    const int LNotifications = FPanneau.Notifications;
+    S.AppliquerLignesSelectionnees(c.Valeurs);
+    EXPECT_EQ(Selection(), c.Selection) << c.Nom;
+    EXPECT_EQ(S.NombreLignesSelectionnees(), static_cast<int32_t>(c.Selection.size())) << c.Nom;
+    for (uint32_t l = 1; l <= 7; ++l) {
+      const bool LDedans = std::find(c.Selection.begin(), c.Selection.end(), l) != c.Selection.end();
+      EXPECT_EQ(S.EstLigneSelectionnee(l), LDedans) << c.Nom << " " << l;
+    }
+    for (int32_t i = 0; i <= static_cast<int32_t>(c.Selection.size()) + 1; ++i) {
+      const bool LDedans = i >= 1 && i <= static_cast<int32_t>(c.Selection.size());
+      EXPECT_EQ(S.GetLigneSelectionnee(i), LDedans ? c.Selection[size_t(i) - 1] : 0U) << c.Nom << " " << i;
+    }
+    EXPECT_EQ(FGrille->GetCurrent().Y, c.Courante + f) << c.Nom;
+    EXPECT_EQ(FPanneau.Notifications, LNotifications) << c.Nom;
+    // Added again, a row already there is refused; taken out, it is gone and the current cell stays.
+    if (!c.Selection.empty()) {
+      EXPECT_FALSE(S.SelectionnerLigne(c.Selection[0])) << c.Nom;
+      EXPECT_TRUE(S.DeselectionnerLigne(c.Selection[0])) << c.Nom;
+      EXPECT_FALSE(S.EstLigneSelectionnee(c.Selection[0])) << c.Nom;
+    }
+    const int32_t LCourante = FGrille->GetCurrent().Y;
+    S.ViderSelection();
+    EXPECT_TRUE(Selection().empty()) << c.Nom;
+    EXPECT_EQ(FGrille->GetCurrent().Y, LCourante) << c.Nom << ": la cellule courante reste";
+  }
+  FPanneau.Selectionnable = nullptr;
+}
+
+// A selection made visible: nothing moves while a selected row is fully shown, else the first selected row
+// is scrolled into view.
+TEST_F(GrilleSelection, SelectionRendueVisible) {
+  struct TCas {
+    const char* Nom;
+    int32_t Haut;  // the top data row before
+    std::vector<uint32_t> Selection;
+    bool Defile;
+  };
+  const std::vector<TCas> LCas = {
+      {"rien de selectionne", 1, {}, false},    {"la premiere montree", 1, {2}, false},
+      {"une autre montree", 1, {3, 30}, false}, {"plus bas", 1, {25, 30}, true},
+      {"plus haut", 20, {4, 6}, true},
+  };
+  std::vector<std::pair<const char16_t*, int32_t>> LLignes;
+  for (int32_t i = 1; i <= 30; ++i) LLignes.emplace_back(u"x", i);
+  Remplir(LLignes);
+  const int32_t f = FGrille->GetFixedRows() - 1;
+  for (const TCas& c : LCas) {
+    FGrille->SetTopRow(c.Haut + f);
+    FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>(std::span<const uint32_t>(c.Selection)));
+    FGrille->Selection().RendreSelectionVisible();
+    TDrawInfoListe D;
+    FGrille->CalcDrawInfo(D);
+    if (!c.Defile) {
+      EXPECT_EQ(FGrille->GetTopRow(), c.Haut + f) << c.Nom;
+    } else {
+      const int32_t LRow = static_cast<int32_t>(c.Selection[0]) + f;
+      EXPECT_NE(FGrille->GetTopRow(), c.Haut + f) << c.Nom;
+      EXPECT_GE(LRow, FGrille->GetTopRow()) << c.Nom;
+      EXPECT_LE(LRow, D.LastFullVisibleRow) << c.Nom;
+    }
+  }
 }
 
 // Keys from the current row, with the rows the panel refuses: the resulting
@@ -161,7 +258,7 @@ TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
   EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() + 1);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2}));
   FPanneau.Selectionnable = nullptr;
-  FGrille->ViderSelection();
+  FGrille->Selection().ViderSelection();
   SetRQT({SansSelection});
   const TListCoord LAvant = FGrille->GetCurrent();
   ToucheGrille(FGrille, Qt::Key_Down);
@@ -231,7 +328,7 @@ TEST_F(GrilleSelection, PlageDepuisLePivotRemplaceLaSelection) {
   FGrille->Selection().SelectionnerLigneUnique({0, 5 + f});
   FGrille->Selection().SelectionnerPlage({0, 3 + f});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{3, 4, 5}));
-  EXPECT_EQ(FGrille->GetLignePivot(), 5U) << "le plus petit selectionne devient le pivot";
+  EXPECT_EQ(FGrille->Selection().GetLignePivot(), 5U) << "le plus petit selectionne devient le pivot";
   FGrille->Selection().SelectionnerPlage({0, 6 + f});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{5, 6}));
   EXPECT_EQ(FPanneau.Blocs, 2);
@@ -296,7 +393,7 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
     ToucheGrille(FGrille, Qt::Key_Down);
     EXPECT_TRUE(FGrille->Frappe().TexteRecherche().empty()) << "un deplacement finit la recherche";
     // The number column searches values.
-    FGrille->ViderSelection();
+    FGrille->Selection().ViderSelection();
     FCurseur.Affecter(2, 1);
     FGrille->SetRowCount(FGrille->GetRowCount() + 1);  // a size change empties the cache
     FGrille->SetRowCount(FGrille->GetRowCount() - 1);

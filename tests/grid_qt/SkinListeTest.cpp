@@ -381,11 +381,11 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
   G->Frappe().FinRecherche();
   // Descending: b59 … b30, a29 … a00.
-  G->ViderSelection();
+  G->Selection().ViderSelection();
   ClicGrille(G, Centre(G, 0, 0));
   ASSERT_NE(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   ASSERT_EQ(NomLigne(F), u"b59");
-  G->ViderSelection();
+  G->Selection().ViderSelection();
   TaperGrille(G, u"a29");
   EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"a29") << "la recherche lit le nouvel ordre";
   EXPECT_EQ(G->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{30});

@@ -124,8 +124,8 @@ TEST_F(ImpressionListe, TextesDUneListe) {
   EXPECT_EQ(T[1], (std::vector<String>{u"L1 C0", u"L1 C1"}));
   EXPECT_EQ(T[3], (std::vector<String>{u"L3 C0", u"L3 C1"}));
   // From the selection: the titles and the selected rows.
-  L->Grille()->SelectionnerLigne(1);
-  L->Grille()->SelectionnerLigne(3);
+  L->Grille()->Selection().SelectionnerLigne(1);
+  L->Grille()->Selection().SelectionnerLigne(3);
   const std::vector<std::vector<String>> S = LignesDeListe(L, true);
   ASSERT_EQ(S.size(), 3u);
   EXPECT_EQ(S[0][0], u"Titre A");
@@ -136,8 +136,8 @@ TEST_F(ImpressionListe, TextesDUneListe) {
 
 TEST_F(ImpressionListe, SelectionEnPdf) {
   TKVSkinListe* L = Liste({u"A"}, 4);
-  L->Grille()->SelectionnerLigne(2);
-  L->Grille()->SelectionnerLigne(4);
+  L->Grille()->Selection().SelectionnerLigne(2);
+  L->Grille()->Selection().SelectionnerLigne(4);
   const String LDossier = Utf8VersChaine(CreerDossierTemporaireEssai("listepdf"));
   int LDialogues = 0;
   const TCrochetTemporaire LDialogue(TCibleRapportPDF::DialogueEnregistrement,

@@ -155,7 +155,7 @@ class EcransRelais : public RelaisConnecte {
   static void Selectionner(TFrameUtilisateurConnecte* F, std::initializer_list<StringView> APostes) {
     std::vector<uint32_t> r;
     for (StringView p : APostes) r.push_back(static_cast<uint32_t>(RangDe(F, p)));
-    F->ListeConnections->Grille()->AppliquerLignesSelectionnees(r);
+    F->ListeConnections->Grille()->Selection().AppliquerLignesSelectionnees(r);
   }
   static std::vector<String> Menu(TFrameUtilisateurConnecte* F) {
     F->ConstruireMenu();
@@ -222,7 +222,7 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
     // A dragged title carries the first selected line's user.
     Selectionner(F, {u"POSTE-2"});
     EXPECT_EQ(F->ListeConnections->OnDragTitle(F->ListeConnections, 0, 0), u"Martin Noé");
-    F->ListeConnections->Grille()->ViderSelection();
+    F->ListeConnections->Grille()->Selection().ViderSelection();
     EXPECT_EQ(F->ListeConnections->OnDragTitle(F->ListeConnections, 0, 0), u"???");
   }
   {

@@ -116,7 +116,7 @@ TEST_F(ListeArbre, LePlusCreeUnNoeudGardeSurEntree) {
   ToucheArbre(T->Grille(), Qt::Key_Plus, Qt::KeypadModifier);
   EXPECT_EQ(Lignes(), (std::vector<String>{u"A", u"B", u"Neuf", u"C"}));
   // Nothing selected: a new top-level node first.
-  T->Grille()->ViderSelection();
+  T->Grille()->Selection().ViderSelection();
   DansLaBoucle([] {
     TaperEditeur(u"Premier");
     ToucheEditeur(Qt::Key_Return);

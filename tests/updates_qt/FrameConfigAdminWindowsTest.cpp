@@ -372,7 +372,7 @@ TEST_F(FrameConfigAdminWindows, StoppingSelectedServicesStopsAtTheFirstFailure) 
     if (F->Services()[i].Ident.rfind(u"OrvikA", 0) == 0 || F->Services()[i].Ident == u"OrvikB" ||
         F->Services()[i].Ident == u"OrvikC")
       LLignes.push_back(uint32_t(i) + 1);
-  F->ListeServices->AppliquerLignesSelectionnees(LLignes);
+  F->ListeServices->Selection().AppliquerLignesSelectionnees(LLignes);
   F->MettreAJourActionsServices();
   EXPECT_TRUE(F->ActionArreterService->GetEnabled());
   EXPECT_EQ(F->ActionArreterService->GetCaption(), u"Arrêter les services");
