@@ -151,7 +151,8 @@ TypeInfosCell TypeInfosCell::DefaultInfoCell(const TRect& ARect) {
 
 void TypeInfosCell::DefinirStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint) {
   Vider();
-  PoserStd(ATexte, ATxtAlign, AHint);
+  FTexte.assign(ATexte);
+  PoserStd(ATxtAlign, AHint);
 }
 
 void TypeInfosCell::DefinirNombre(double AValue, int32_t APrecision) noexcept {
@@ -159,9 +160,8 @@ void TypeInfosCell::DefinirNombre(double AValue, int32_t APrecision) noexcept {
   PoserNombre(AValue, APrecision);
 }
 
-void TypeInfosCell::PoserStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint) {
+void TypeInfosCell::PoserStd(TAlignment ATxtAlign, StringView AHint) {
   FDrawCell = dwTexte;
-  FTexte.assign(ATexte);
   FHint.assign(AHint);
   FTxtHAlign = ATxtAlign;
   FFontColor = clBlack;
@@ -176,9 +176,10 @@ void TypeInfosCell::PoserNombre(double AValue, int32_t APrecision) noexcept {
   FFontStyle = TFontStyles{fsBold};
 }
 
-TypeInfosCell TypeInfosCell::CreateStd(const String& ATexte, TAlignment ATxtAlign, const String& AHint) {
+TypeInfosCell TypeInfosCell::CreateStd(String ATexte, TAlignment ATxtAlign, const String& AHint) {
   TypeInfosCell c;
-  c.PoserStd(ATexte, ATxtAlign, AHint);
+  c.FTexte = std::move(ATexte);
+  c.PoserStd(ATxtAlign, AHint);
   return c;
 }
 

@@ -82,7 +82,8 @@ struct TypeInfosCell {
   void DefinirNombre(double AValue, int32_t APrecision) noexcept;
 
   static TypeInfosCell DefaultInfoCell(const TRect& ARect);
-  static TypeInfosCell CreateStd(const String& ATexte, TAlignment ATxtAlign, const String& AHint);
+  // The text taken over (a column's text made for the cell is moved in, not copied).
+  static TypeInfosCell CreateStd(String ATexte, TAlignment ATxtAlign, const String& AHint);
   // Right-aligned and bold.
   static TypeInfosCell CreateNombre(double AValue, int32_t APrecision);
   // Centred.
@@ -150,8 +151,9 @@ struct TypeInfosCell {
   TypeFormatTel GetFormatTel() const noexcept { return FFormatTel; }
 
  private:
-  // What DefinirStd and DefinirNombre write over the blank record (a new one needs no clearing).
-  void PoserStd(StringView ATexte, TAlignment ATxtAlign, StringView AHint);
+  // What DefinirStd (but the text) and DefinirNombre write over the blank record (a new one needs no
+  // clearing).
+  void PoserStd(TAlignment ATxtAlign, StringView AHint);
   void PoserNombre(double AValue, int32_t APrecision) noexcept;
 
   TypeDrawCell FDrawCell = dwDefault;
