@@ -39,7 +39,7 @@ struct TNotre {
     }
     for (uint32_t p : LHaut) FListe->Table()->DeployerNoeud(p, false);
     if (ACrochet) FListe->FinMiseAJour();
-    return FListe->Grille()->GetRowCount();
+    return FListe->Grille()->Tailles().GetRowCount();
   }
   TKVTreeviewListe* FListe;
 };

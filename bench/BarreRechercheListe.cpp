@@ -54,8 +54,8 @@ struct TNotre {
     }
     FListe->SetBounds(0, 0, 600, 400);
     FListe->AjouterColonne(std::make_unique<TColonneNom>(FTable.Get()));
-    FListe->Grille()->SetFixedCols(0);
-    FListe->Grille()->SetColCount(1);
+    FListe->Grille()->Tailles().SetFixedCols(0);
+    FListe->Grille()->Tailles().SetColCount(1);
     FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     FListe->SetNombreLignes(n, 0, 0);
     FListe->BarreRecherche().Afficher();
@@ -67,7 +67,7 @@ struct TNotre {
   int64_t Filtrer(const String& t) {
     FListe->BarreRecherche().Boite()->SetText(t);
     while (FListe->BarreRecherche().Boite()->RechercheEnAttente()) QCoreApplication::processEvents();
-    return FListe->Grille()->GetRowHeights(FListe->Grille()->GetFixedRows());
+    return FListe->Grille()->Tailles().GetRowHeights(FListe->Grille()->Tailles().GetFixedRows());
   }
   TPossede<TTableBanc> FTable;
   TKVSkinListe* FListe;

@@ -79,8 +79,8 @@ struct TGrilleBanc {
           TInfoColonne::CreateNom(u"C" + Utf8VersChaine(std::to_string(c)), 90, String()));
     Grille->SetBounds(0, 0, 800, 600);
     Grille->SetInterfaceur(Table(n).GetInterfaceurListe().Get());
-    Grille->SetFixedRows(1);
-    Grille->SetRowCount(static_cast<int32_t>(n) + 1);
+    Grille->Tailles().SetFixedRows(1);
+    Grille->Tailles().SetRowCount(static_cast<int32_t>(n) + 1);
   }
   ~TGrilleBanc() { Grille->DetacherInterfaceur(); }
 };
@@ -92,10 +92,10 @@ void BM_GrilleLiaison(benchmark::State& AEtat) {
   std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&LPanneau));
   for (auto _ : AEtat) {
     g->SetInterfaceur(t.GetInterfaceurListe().Get());
-    g->SetRowCount(t.GetNombreTri() + 1);
-    benchmark::DoNotOptimize(g->GetRowCount());
+    g->Tailles().SetRowCount(t.GetNombreTri() + 1);
+    benchmark::DoNotOptimize(g->Tailles().GetRowCount());
     g->DetacherInterfaceur();
-    g->SetRowCount(2);
+    g->Tailles().SetRowCount(2);
   }
 }
 
@@ -238,9 +238,9 @@ void BM_GrillePeinturePage(benchmark::State& AEtat) {
     g->TablesColonnes().AjouterColonne(
         std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 4, t));
   g->SetBounds(0, 0, CLargeurPage, CHauteurPage);
-  g->SetFixedCols(0);
+  g->Tailles().SetFixedCols(0);
   g->SetInterfaceur(t.GetInterfaceurListe().Get());
-  g->SetRowCount(t.GetNombreTri() + 1);
+  g->Tailles().SetRowCount(t.GetNombreTri() + 1);
   g->ClampInView({1, static_cast<int32_t>(AEtat.range(0) / 2)});
   for (auto _ : AEtat) {
     g->PeindreGrille();
@@ -305,9 +305,9 @@ void BM_GrilleCopieTexte(benchmark::State& AEtat) {
     g->TablesColonnes().AjouterColonne(
         std::make_unique<TColonneBanc>(u"C" + Utf8VersChaine(std::to_string(c)), c % 3, t));
   g->SetBounds(0, 0, 800, 600);
-  g->SetFixedCols(0);
+  g->Tailles().SetFixedCols(0);
   g->SetInterfaceur(t.GetInterfaceurListe().Get());
-  g->SetRowCount(t.GetNombreTri() + 1);
+  g->Tailles().SetRowCount(t.GetNombreTri() + 1);
   for (auto _ : AEtat) benchmark::DoNotOptimize(g->Export().TexteCopieListe().size());
   g->DetacherInterfaceur();
 }

@@ -58,15 +58,15 @@ void BM_ListeSelecHauteursAjustees(benchmark::State& AEtat) {
   l->SetContenu(LContenu.Get(), olsHauteursAjustees | olsLargeursFixes);
   for (auto _ : AEtat) {
     AEtat.PauseTiming();
-    for (int32_t r = l->Grille()->GetFixedRows(); r < l->Grille()->GetRowCount(); ++r)
-      l->Grille()->SetRowHeights(r, l->Grille()->GetDefaultRowHeight());
+    for (int32_t r = l->Grille()->Tailles().GetFixedRows(); r < l->Grille()->Tailles().GetRowCount(); ++r)
+      l->Grille()->Tailles().SetRowHeights(r, l->Grille()->Tailles().GetDefaultRowHeight());
     AEtat.ResumeTiming();
     l->Cellules().AjusterHauteursLignes();
   }
   // The rows the texts made taller: the fitting did its work.
   int32_t LHautes = 0;
-  for (int32_t r = l->Grille()->GetFixedRows(); r < l->Grille()->GetRowCount(); ++r)
-    LHautes += l->Grille()->GetRowHeights(r) > l->Grille()->GetDefaultRowHeight() ? 1 : 0;
+  for (int32_t r = l->Grille()->Tailles().GetFixedRows(); r < l->Grille()->Tailles().GetRowCount(); ++r)
+    LHautes += l->Grille()->Tailles().GetRowHeights(r) > l->Grille()->Tailles().GetDefaultRowHeight() ? 1 : 0;
   AEtat.counters["lignes_hautes"] = LHautes;
   l.reset();
 }

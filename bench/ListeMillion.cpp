@@ -137,8 +137,8 @@ struct TNotre {
     FListe->SetBounds(0, 0, 800, 600);
     for (int32_t c = 0; c < 4; ++c)
       FListe->AjouterColonne(std::make_unique<TColonneBanc>(CColonnes[size_t(c)], c, *FTable));
-    FListe->Grille()->SetFixedCols(0);
-    FListe->Grille()->SetColCount(4);
+    FListe->Grille()->Tailles().SetFixedCols(0);
+    FListe->Grille()->Tailles().SetColCount(4);
     FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     FListe->Tris().SetNombreTris(1);
     FListe->SurTrierColonnes = [this](TComponent*, const std::vector<int32_t>&) {
@@ -161,7 +161,7 @@ struct TNotre {
                                  G->TablesColonnes().GetNumeroColonne(CColonnes[size_t(AColonne)]), ASens);
     G->PeindreGrille();
   }
-  void AllerAuMilieu() { FListe->Grille()->SetTopRow(FListe->Grille()->GetRowCount() / 2); }
+  void AllerAuMilieu() { FListe->Grille()->SetTopRow(FListe->Grille()->Tailles().GetRowCount() / 2); }
   int32_t Defiler(bool ABas) {
     int32_t p = 0;
     FListe->AscenseurV()->Defiler(ABas ? scLineDown : scLineUp, p);
@@ -173,7 +173,7 @@ struct TNotre {
     G->Frappe().FinRecherche();
     G->Frappe().OublierAnalyseTri();
     G->Selection().ViderSelection();
-    G->MoveCurrent(0, G->GetFixedRows());
+    G->MoveCurrent(0, G->Tailles().GetFixedRows());
     char16_t k = u'm';
     G->KeyPress(k, TShiftState());
     return G->GetCurrent().Y;

@@ -365,13 +365,13 @@ void TFrameASListeServeursADistance::PanelPrincipalResize() {
   // fit the console's smallest window without a horizontal bar.
   TOrvikListe* g = FListeSelec->Grille();
   const int32_t LDescription = FListeSelec->ColonneContenuVersColonneGrille(CColonneDescriptionServeur);
-  if (g == nullptr || LDescription < 0 || LDescription >= g->GetColCount()) return;
+  if (g == nullptr || LDescription < 0 || LDescription >= g->Tailles().GetColCount()) return;
   int32_t LAutres = 0;
-  for (int32_t c = 0; c < g->GetColCount(); ++c)
-    if (c != LDescription) LAutres += g->GetColWidths(c);
+  for (int32_t c = 0; c < g->Tailles().GetColCount(); ++c)
+    if (c != LDescription) LAutres += g->Tailles().GetColWidths(c);
   const TKVSkinListe& l = FListeSelec->ListeChoix();
   const int32_t LReste = PanelListe->GetClientWidth() - LAutres - l.GetLargeurBordures();
-  if (LReste >= EchelleDPICanevas(CLargeurMinDescription)) g->SetColWidths(LDescription, LReste);
+  if (LReste >= EchelleDPICanevas(CLargeurMinDescription)) g->Tailles().SetColWidths(LDescription, LReste);
 }
 
 TFrameASListeServeursADistance::~TFrameASListeServeursADistance() {

@@ -86,8 +86,8 @@ TFicheListeTokenSAV::TFicheListeTokenSAV(TComponent* AOwner)
   ListeTokenSAV->SetName(u"ListeTokenSAV");
   ListeTokenSAV->SetParent(this);
   ListeTokenSAV->SetAlign(alClient);
-  ListeTokenSAV->Grille()->SetRQTOptions({AvecMultiSelec, AvecSuppression});
-  ListeTokenSAV->Grille()->SetEditable(false);
+  ListeTokenSAV->Grille()->Tailles().SetRQTOptions({AvecMultiSelec, AvecSuppression});
+  ListeTokenSAV->Grille()->Tailles().SetEditable(false);
   ListeTokenSAV->SetFixedRows(1);
   ListeTokenSAV->SetColCount(3);
   ListeTokenSAV->SetInterfaceur(FTable->GetInterfaceurListe().Get());
@@ -152,7 +152,7 @@ void TFicheListeTokenSAV::ListeTokenSAVSurTrierColonnes() {
 }
 
 void TFicheListeTokenSAV::ActionSupprimerSelectionUpdate() {
-  ActionSupprimerSelection->SetVisible(ListeTokenSAV->Grille()->GetRQTOptions().Contient(AvecSuppression));
+  ActionSupprimerSelection->SetVisible(ListeTokenSAV->Grille()->Tailles().GetRQTOptions().Contient(AvecSuppression));
   ActionSupprimerSelection->SetEnabled(ListeTokenSAV->Grille()->Selection().NombreLignesSelectionnees() > 0);
   BtnSupprimer->SetVisible(ActionSupprimerSelection->GetVisible());
   BtnSupprimer->SetEnabled(ActionSupprimerSelection->GetEnabled());

@@ -245,8 +245,8 @@ TKVFicheParametrageOrvik::TKVFicheParametrageOrvik(TComponent* AOwner, StringVie
     FListe->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneOption>(
         LType, LNoms[i], LTitre != nullptr ? ChargerRessource(*LTitre) : String(), LLargeurs[i], FTable.Get()));
   }
-  FListe->SetColCount(FListe->TablesColonnes().ColonnesAffichees().Count());
-  FListe->SetFixedCols(0);
+  FListe->Tailles().SetColCount(FListe->TablesColonnes().ColonnesAffichees().Count());
+  FListe->Tailles().SetFixedCols(0);
   FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
 
   PopUpListe = Creer<TKVPopupMenu>(this);
@@ -340,7 +340,7 @@ void TKVFicheParametrageOrvik::Remplir() {
 
 void TKVFicheParametrageOrvik::RafraichirListe() {
   FTable->MettreAJour();
-  FListe->SetRowCount(FTable->GetNombreTri() + FListe->GetFixedRows());
+  FListe->Tailles().SetRowCount(FTable->GetNombreTri() + FListe->Tailles().GetFixedRows());
   FListe->Invalidate();
 }
 
@@ -387,7 +387,7 @@ void TKVFicheParametrageOrvik::AppliquerProcedureEdition(TypeColonneListe AColon
 bool TKVFicheParametrageOrvik::EditerCelluleA(int32_t X, int32_t Y) {
   const TListCoord c = FListe->MouseCoord(X, Y);
   uint32_t n = 0;
-  if (c.Y < FListe->GetFixedRows() || !FListe->ArticleDeLigne(c.Y, n)) return false;
+  if (c.Y < FListe->Tailles().GetFixedRows() || !FListe->ArticleDeLigne(c.Y, n)) return false;
   const TypeOption* L = FTable->Contenu(n);
   auto* C = dynamic_cast<TInfoColonneOption*>(FListe->TablesColonnes().ColonneAffichee(c.X));
   if (L == nullptr || C == nullptr || TTableAffOptions::EstGroupe(*L)) return false;
@@ -466,7 +466,7 @@ void TKVFicheParametrageOrvik::ListeParamBoutonNiveauClick(int32_t ANiveau) {
                                               {u"colType", true},
                                               {u"colVal", true},
                                               {u"colDefault", true}});
-  FListe->SetColCount(FListe->TablesColonnes().ColonnesAffichees().Count());
+  FListe->Tailles().SetColCount(FListe->TablesColonnes().ColonnesAffichees().Count());
   BtnNiveau->SetCaption(FTable->ModeArbre ? u"-" : u"+");
   RafraichirListe();
 }

@@ -103,7 +103,7 @@ TFicheRechercheServeurParUDP::TFicheRechercheServeurParUDP(TComponent* AOwner)
   ListeServeursUDP->SetName(u"ListeServeursUDP");
   ListeServeursUDP->SetParent(this);
   ListeServeursUDP->SetAlign(alClient);
-  ListeServeursUDP->SetEditable(false);
+  ListeServeursUDP->Tailles().SetEditable(false);
   ListeServeursUDP->SurSelection = [this] { ListeServeursUDPSurSelection(); };
   ListeServeursUDP->SurValidation = [this](int32_t) { ValiderLigne(); };
   ListeServeursUDP->OnResize = [this](TComponent*) { ListeServeursUDPPostResize(); };
@@ -161,7 +161,7 @@ bool TFicheRechercheServeurParUDP::Initialiser(const TypeParametresRechercheUDP&
         TInfoColonneListeServeursUDP::CreateCol(this, colNomBase, ChargerRessource(SColonneNomBase), 390));
   ListeServeursUDP->TablesColonnes().AjouterColonne(
       TInfoColonneListeServeursUDP::CreateCol(this, colVersion, ChargerRessource(SColonneVersion), 230));
-  ListeServeursUDP->SetColCount(ListeServeursUDP->TablesColonnes().ColonnesAffichees().Count());
+  ListeServeursUDP->Tailles().SetColCount(ListeServeursUDP->TablesColonnes().ColonnesAffichees().Count());
   ListeServeursUDPPostResize();
 
   EditPortUDP->SetText(PortEnChaine(FParametres.PortUDP));
@@ -300,7 +300,7 @@ TColor TFicheRechercheServeurParUDP::CouleurVersion(int32_t ALigne) const {
 
 void TFicheRechercheServeurParUDP::DessinerCellule(TypeColListeServeursUDP AColonne, int32_t ARow, const TRect& ARect,
                                                    TListRQTDrawState AEtat) {
-  const int32_t LLigne = ARow - ListeServeursUDP->GetFixedRows() + 1;
+  const int32_t LLigne = ARow - ListeServeursUDP->Tailles().GetFixedRows() + 1;
   TOrvikListe* g = ListeServeursUDP;
   const TypeAffichageServeurUDP* p = FRecherche ? FRecherche->Serveurs().AuRang(LLigne) : nullptr;
   if (p == nullptr) {

@@ -162,12 +162,12 @@ TFrameAdministrationADistance::TFrameAdministrationADistance(TComponent* AOwner,
   KVSkinListe1->SetBounds(8, 104, 240, 150);
   KVSkinListe1->SetHint(ChargerRessource(SHintCocherAdministration));
   KVSkinListe1->SetShowHint(true);
-  KVSkinListe1->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
+  KVSkinListe1->Tailles().SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
   KVSkinListe1->Peinture().SetLibellesCreation(ChargerRessource(SAjouterBlocIP), ChargerRessource(SAjouterBlocIP), 0);
   KVSkinListe1->TablesColonnes().ViderColonnes();
   FAdresses = NouveauPossede<TXiAffichageAdministrationDistance>();
   KVSkinListe1->TablesColonnes().AjouterColonne(TInfoColonneKVSkinListe1::CreateCol(this, colMasqueIp, 236));
-  KVSkinListe1->SetColCount(1);
+  KVSkinListe1->Tailles().SetColCount(1);
   KVSkinListe1->SurValidation = [this](int32_t ARow) { EditerAdresse(ARow); };
   KVSkinListe1->SurSuppression = [this] { ListesSurSuppression(); };
   // A line's hint says its block's first and last addresses (always shown); a dragged line is captioned with
@@ -269,7 +269,7 @@ void TFrameAdministrationADistance::btnDefautClick() {
 
 void TFrameAdministrationADistance::EditerAdresse(int32_t ARow) {
   // The creation line is the row above the first block's.
-  const uint32_t LEdite = FAdresses->NumeroAuRang(ARow - KVSkinListe1->GetFixedRows() + 1);
+  const uint32_t LEdite = FAdresses->NumeroAuRang(ARow - KVSkinListe1->Tailles().GetFixedRows() + 1);
   const std::vector<TypeAdresseIP> LBlocs = SaisirBlocs(LEdite != 0 ? *FAdresses->Contenu(LEdite) : TypeAdresseIP{});
   if (LBlocs.empty()) return;
   AppliquerBlocs(LEdite, LBlocs);
@@ -305,16 +305,16 @@ String TFrameAdministrationADistance::TexteLigne(int32_t ALigne) const {
 }
 
 String TFrameAdministrationADistance::KVSkinListe1SurAccederHint(int32_t ARow) const {
-  const TypeAdresseIP* b = FAdresses->BlocAuRang(ARow - KVSkinListe1->GetFixedRows() + 1);
+  const TypeAdresseIP* b = FAdresses->BlocAuRang(ARow - KVSkinListe1->Tailles().GetFixedRows() + 1);
   return b != nullptr ? HintBlocIP(*b) : String();
 }
 
 String TFrameAdministrationADistance::KVSkinListe1SurAccederInfoFantome(int32_t ARow) const {
-  return TexteLigne(ARow - KVSkinListe1->GetFixedRows() + 1);
+  return TexteLigne(ARow - KVSkinListe1->Tailles().GetFixedRows() + 1);
 }
 
 void TFrameAdministrationADistance::DessinerAdresse(int32_t ARow, const TRect& ARect, TListRQTDrawState AEtat) {
-  const int32_t LLigne = ARow - KVSkinListe1->GetFixedRows() + 1;
+  const int32_t LLigne = ARow - KVSkinListe1->Tailles().GetFixedRows() + 1;
   KVSkinListe1->Peintres().FillStdCell(ARect, AEtat);
   if (FAdresses->BlocAuRang(LLigne) == nullptr) return;
   TRect R = ARect;

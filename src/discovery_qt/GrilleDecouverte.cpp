@@ -7,10 +7,10 @@ TGrilleDecouverte::TGrilleDecouverte(TComponent* AOwner, int32_t ALignesFixes)
     // The grid's owner is this object's first base, already made (a base initialised, nothing thrown).
     // NOLINTNEXTLINE(bugprone-throw-keyword-missing)
     : TOrvikListe(static_cast<TProprietaireGrilleDecouverte*>(this), AOwner) {
-  SetRowCount(ALignesFixes + 1);
-  SetFixedRows(ALignesFixes);
-  SetFixedCols(0);
-  SetRowCount(ALignesFixes);
+  Tailles().SetRowCount(ALignesFixes + 1);
+  Tailles().SetFixedRows(ALignesFixes);
+  Tailles().SetFixedCols(0);
+  Tailles().SetRowCount(ALignesFixes);
 }
 
 int32_t TGrilleDecouverte::LigneSelectionnee() const {
@@ -27,7 +27,7 @@ void TGrilleDecouverte::SelectionnerLigne(int32_t ALigne) {
 }
 
 void TGrilleDecouverte::SetNombreLignes(int32_t ANombre) {
-  SetRowCount(GetFixedRows() + ANombre);
+  Tailles().SetRowCount(Tailles().GetFixedRows() + ANombre);
   if (LigneSelectionnee() > ANombre) SetLignesSelectionnees({});
   Invalidate();
 }
@@ -35,9 +35,9 @@ void TGrilleDecouverte::SetNombreLignes(int32_t ANombre) {
 int32_t TGrilleDecouverte::LigneEn(int32_t X, int32_t Y) {
   const TListCoord c = MouseCoord(X, Y);
   if (c.Y < 0) return -2;
-  if (GetRQTOptions().Contient(AvecCreation) && c.Y == GetFixedRows() - 1) return -1;
-  if (c.Y < GetFixedRows()) return 0;
-  return c.Y - GetFixedRows() + 1;
+  if (Tailles().GetRQTOptions().Contient(AvecCreation) && c.Y == Tailles().GetFixedRows() - 1) return -1;
+  if (c.Y < Tailles().GetFixedRows()) return 0;
+  return c.Y - Tailles().GetFixedRows() + 1;
 }
 
 void TGrilleDecouverte::Valider(int32_t ARow) {
@@ -55,8 +55,8 @@ void TGrilleDecouverte::mouseDoubleClickEvent(QMouseEvent* AEvenement) {
   TOrvikListe::mouseDoubleClickEvent(AEvenement);
   if (AEvenement->button() != Qt::LeftButton) return;
   const int32_t r = LigneEn(int32_t(AEvenement->position().x()), int32_t(AEvenement->position().y()));
-  if (r > 0) Valider(GetFixedRows() + r - 1);
-  if (r == -1) Valider(GetFixedRows() - 1);
+  if (r > 0) Valider(Tailles().GetFixedRows() + r - 1);
+  if (r == -1) Valider(Tailles().GetFixedRows() - 1);
 }
 
 void TGrilleDecouverte::keyPressEvent(QKeyEvent* AEvenement) {
@@ -64,7 +64,7 @@ void TGrilleDecouverte::keyPressEvent(QKeyEvent* AEvenement) {
   switch (AEvenement->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if (s > 0) Valider(GetFixedRows() + s - 1);
+      if (s > 0) Valider(Tailles().GetFixedRows() + s - 1);
       return;
     case Qt::Key_Delete:
       if (s > 0 && SurSuppression) SurSuppression();

@@ -45,7 +45,7 @@ class TGrilleDecouverte : private TProprietaireGrilleDecouverte, public TOrvikLi
   void SelectionnerLigne(int32_t ALigne);
   // The data rows now (the grid's rows follow; the selection is dropped beyond them).
   void SetNombreLignes(int32_t ANombre);
-  int32_t NombreLignes() const { return GetRowCount() - GetFixedRows(); }
+  int32_t NombreLignes() const { return Tailles().GetRowCount() - Tailles().GetFixedRows(); }
   // The data row (from 1) under a client point: 0 for the title, -1 for the creation row, -2 outside.
   int32_t LigneEn(int32_t X, int32_t Y);
   // The grid row validated (ARow: grid row, the creation row included).

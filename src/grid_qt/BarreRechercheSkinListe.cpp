@@ -55,7 +55,7 @@ void TBarreRechercheSkinListe::CreerParties() {
   FBoite->OnItemSelected = [this](TComponent*) {
     TOrvikListe* G = FPanneau.Grille();
     const auto r = static_cast<int32_t>(FBoite->ObjetSelectionne());
-    if (r >= G->GetFixedRows() && r < G->GetRowCount()) {
+    if (r >= G->Tailles().GetFixedRows() && r < G->Tailles().GetRowCount()) {
       G->SetTopRow(r);
       G->FocusCell(1, r);
     }
@@ -71,16 +71,16 @@ void TBarreRechercheSkinListe::CreerParties() {
 
 bool TBarreRechercheSkinListe::Preparer() {
   TOrvikListe* G = FPanneau.Grille();
-  const int32_t F = G->GetFixedRows();
-  if (G->GetRowCount() == 0 || G->GetRowCount() == F) return false;
+  const int32_t F = G->Tailles().GetFixedRows();
+  if (G->Tailles().GetRowCount() == 0 || G->Tailles().GetRowCount() == F) return false;
   G->Zoom().AnnulerZoom();
   const TRef<IInterfaceurListe>& I = G->GetInterfaceur();
   if (I && I->GetArborescent() != 0) G->Deploiement().DeployerTout(true);
   // The export skips rows of height 0 and the creation row: each text goes with the row it came from.
-  const bool LCreation = F > 0 && G->GetRQTOptions().Contient(AvecCreation);
+  const bool LCreation = F > 0 && G->Tailles().GetRQTOptions().Contient(AvecCreation);
   std::vector<int32_t> LLignes;
-  for (int32_t r = 0; r < G->GetRowCount(); ++r)
-    if (G->GetRowHeights(r) > 0 && !(LCreation && r == F - 1)) LLignes.push_back(r);
+  for (int32_t r = 0; r < G->Tailles().GetRowCount(); ++r)
+    if (G->Tailles().GetRowHeights(r) > 0 && !(LCreation && r == F - 1)) LLignes.push_back(r);
   const std::vector<String> LTextes = G->Export().ExporterTexte(u' ', &FPanneau, nullptr);
   if (LTextes.empty()) return false;
   if (FBarre == nullptr) CreerParties();
@@ -89,15 +89,16 @@ bool TBarreRechercheSkinListe::Preparer() {
   C.Font().Assign(G->Font());
   const int32_t LLarge = C.TextWidth(FBoite->GetTexteVide()) + 2 * 4 + 3 * FBoite->GetHeight();
   FBarre->SetWidth(LLarge + FRelance->GetWidth());
-  FBoite->SetMaxResults(G->GetRowCount());
+  FBoite->SetMaxResults(G->Tailles().GetRowCount());
   // The heights and the selection as they are, to give back when the bar closes.
   FHauteursGardees.clear();
-  for (int32_t r = F; r < G->GetRowCount(); ++r) FHauteursGardees.push_back({r, G->GetRowHeights(r)});
+  for (int32_t r = F; r < G->Tailles().GetRowCount(); ++r)
+    FHauteursGardees.push_back({r, G->Tailles().GetRowHeights(r)});
   FSelectionGardee = G->Deploiement().NumerosSelectionnes();
   int32_t LPremier = F;
   if (LCreation) {
-    FHauteurCreation = G->GetRowHeights(F - 1);
-    G->SetRowHeights(F - 1, 0);
+    FHauteurCreation = G->Tailles().GetRowHeights(F - 1);
+    G->Tailles().SetRowHeights(F - 1, 0);
   }
   FBoite->OnSearchDone = nullptr;
   FBoite->EffacerElements();
@@ -124,12 +125,13 @@ bool TBarreRechercheSkinListe::Afficher() {
 void TBarreRechercheSkinListe::RestaurerHauteurs() {
   TOrvikListe* G = FPanneau.Grille();
   for (const TypeRowHeight& h : FHauteursGardees)
-    if (h.Numero < G->GetRowCount()) G->SetRowHeights(h.Numero, h.Height);
+    if (h.Numero < G->Tailles().GetRowCount()) G->Tailles().SetRowHeights(h.Numero, h.Height);
 }
 
 void TBarreRechercheSkinListe::RestaurerLigneCreation() {
   TOrvikListe* G = FPanneau.Grille();
-  if (FHauteurCreation >= 0 && G->GetFixedRows() > 0) G->SetRowHeights(G->GetFixedRows() - 1, FHauteurCreation);
+  if (FHauteurCreation >= 0 && G->Tailles().GetFixedRows() > 0)
+    G->Tailles().SetRowHeights(G->Tailles().GetFixedRows() - 1, FHauteurCreation);
 }
 
 void TBarreRechercheSkinListe::Filtrer(const String& ATexte, const TSearchResults& AResultats) {
@@ -142,7 +144,7 @@ void TBarreRechercheSkinListe::Filtrer(const String& ATexte, const TSearchResult
   }
   RestaurerHauteurs();
   if (!Trim(ATexte).empty()) {
-    const int32_t F = G->GetFixedRows();
+    const int32_t F = G->Tailles().GetFixedRows();
     std::set<int32_t> LGardees;
     const TRef<IInterfaceurListe>& I = G->GetInterfaceur();
     TIndexXi* LIndex = I ? I->GetIndexTri() : nullptr;
@@ -157,8 +159,8 @@ void TBarreRechercheSkinListe::Filtrer(const String& ATexte, const TSearchResult
         if (LRang > 0) LGardees.insert(LRang + F - 1);
       }
     }
-    for (int32_t r = F; r < G->GetRowCount(); ++r)
-      if (LGardees.count(r) == 0) G->SetRowHeights(r, 0);
+    for (int32_t r = F; r < G->Tailles().GetRowCount(); ++r)
+      if (LGardees.count(r) == 0) G->Tailles().SetRowHeights(r, 0);
   }
   FPanneau.FinMiseAJour();
 }

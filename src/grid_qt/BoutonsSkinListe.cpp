@@ -43,16 +43,17 @@ void TBoutonsSkinListe::MettreAJourBoutons() {
   TOrvikListe* G = FPanneau.FGrille;
   TKVAscenseurVListe* V = FPanneau.FAscV;
   const TRef<IInterfaceurListe>& I = G->GetInterfaceur();
-  const bool LAvecLignes = I ? G->GetRowCount() > G->GetFixedRows() : G->GetRowCount() != 0;
+  const bool LAvecLignes =
+      I ? G->Tailles().GetRowCount() > G->Tailles().GetFixedRows() : G->Tailles().GetRowCount() != 0;
   if (GetAvecBouton(bFlecheHaut)) {
     bool LBas = false, LHaut = false;
     if (!FPanneau.DoUpdateEtatBoutonsFleches(LBas, LHaut)) {
       const TypeEnsemble<uint32_t>& S = G->LignesSelectionnees();
       if (S.Count() == 1) {
         const auto r = static_cast<int32_t>(*S.begin());
-        const int32_t LCreation = G->GetRQTOptions().Contient(AvecCreation) ? 1 : 0;
-        LHaut = std::max(1, G->GetFixedRows()) < r + LCreation && LAvecLignes;
-        LBas = r < G->GetRowCount() - G->GetFixedRows();
+        const int32_t LCreation = G->Tailles().GetRQTOptions().Contient(AvecCreation) ? 1 : 0;
+        LHaut = std::max(1, G->Tailles().GetFixedRows()) < r + LCreation && LAvecLignes;
+        LBas = r < G->Tailles().GetRowCount() - G->Tailles().GetFixedRows();
       }
     }
     V->BoutonInterne(bFlecheHaut)->SetEnabled(LHaut);
@@ -78,7 +79,7 @@ void TBoutonsSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
       } else {
         // The columns shown in the fixed positions stay fixed.
         TypePersonnalisationColonnes LParametres;
-        for (int32_t p = 1; p <= G->GetFixedCols(); ++p)
+        for (int32_t p = 1; p <= G->Tailles().GetFixedCols(); ++p)
           if (String n = G->TablesColonnes().GetNomColonneAffichee(p); !n.empty()) LParametres.Fixes.push_back(n);
         int32_t LNombreCumuls = 0;
         P.Personnaliser(LParametres, LNombreCumuls);

@@ -53,8 +53,8 @@ int32_t TColonnesSkinListe::PositionXAbsolue(int32_t X) {
   TOrvikListe& G = *FPanneau.Grille();
   TDrawInfoListe D;
   G.CalcDrawInfo(D);
-  const int32_t F = G.GetFixedCols();
-  if (X < D.HorzFixedBoundary || F >= G.GetColCount()) return X;
+  const int32_t F = G.Tailles().GetFixedCols();
+  if (X < D.HorzFixedBoundary || F >= G.Tailles().GetColCount()) return X;
   auto Gauche = [&G](int32_t ACol) {
     TAbstractInfoColonne* c = G.TablesColonnes().ColonneAffichee(ACol);
     return c != nullptr ? G.TablesColonnes().GetXColonne(c->Nom) : 0;

@@ -41,7 +41,8 @@ void TDeploiementListe::ApresDeploiement(bool ADeployer, uint32_t ANumero, const
                                          bool AImposer, const std::vector<uint32_t>& ASelection) {
   TOrvikListe& G = FGrille;
   TIndexXi* LIndex = G.FInterfaceur ? G.FInterfaceur->GetIndexTri() : nullptr;
-  if (LIndex != nullptr) G.ChangeSize(G.FColCount, LIndex->GetNombre() + G.FFixedRows, false);
+  if (LIndex != nullptr)
+    G.Tailles().ChangeSize(G.Tailles().GetColCount(), LIndex->GetNombre() + G.Tailles().GetFixedRows(), false);
   if (AImposer) {
     G.FLignesSelectionnees.Clear();
     for (uint32_t r : ASelection) G.FLignesSelectionnees.Add(r);
@@ -72,12 +73,15 @@ void TDeploiementListe::SelectionnerNumeros(const std::vector<uint32_t>& ANumero
   G.FLignesSelectionnees.Clear();
   for (uint32_t n : ANumeros) {
     const int32_t r = LIndex->GetRang(n);
-    if (r > 0 && PeutSelectionnerLigne(r + G.FFixedRows - 1)) G.FLignesSelectionnees.Add(static_cast<uint32_t>(r));
+    if (r > 0 && PeutSelectionnerLigne(r + G.Tailles().GetFixedRows() - 1))
+      G.FLignesSelectionnees.Add(static_cast<uint32_t>(r));
   }
 }
 
 bool TDeploiementListe::PeutSelectionnerLigne(int32_t ARow) {
   const TOrvikListe& G = FGrille;
-  if (ARow < G.FFixedRows || ARow >= G.FRowCount || G.FRQTOptions.Contient(SansSelection)) return false;
+  if (ARow < G.Tailles().GetFixedRows() || ARow >= G.Tailles().GetRowCount() ||
+      G.Tailles().GetRQTOptions().Contient(SansSelection))
+    return false;
   return G.FListe->PeutSelectionnerLigne(ARow);
 }

@@ -92,7 +92,9 @@ void TDiagnosticsListe::DessinerCompteEspion(const TRect& ARect) {
 
 std::vector<String> TDiagnosticsListe::PeintresDeCellule(const TListCoord& ACellule) {
   FPeintres.clear();
-  if (ACellule.X < 0 || ACellule.X >= FGrille.FColCount || ACellule.Y < 0 || ACellule.Y >= FGrille.FRowCount) return {};
+  if (ACellule.X < 0 || ACellule.X >= FGrille.FTailles.GetColCount() || ACellule.Y < 0 ||
+      ACellule.Y >= FGrille.FTailles.GetRowCount())
+    return {};
   TDrawInfoListe D;
   FGrille.CalcDrawInfoXY(D, 65535, 65535);
   const bool LEspion = EspionPeintures();
@@ -124,19 +126,21 @@ void TDiagnosticsListe::AllerPireCellule() {
   const auto LRestaurer = SurSortie([&] {
     if (!LPremier) FGrille.FListe->SurRestaurerPointeurs();
   });
-  for (int32_t r = 0; r < FGrille.FRowCount; ++r) {
-    if (FGrille.GetRowHeights(r) <= 0) continue;
+  for (int32_t r = 0; r < FGrille.Tailles().GetRowCount(); ++r) {
+    if (FGrille.Tailles().GetRowHeights(r) <= 0) continue;
     FGrille.Peintres().PositionnerPointeurs(0, r, LPremier);
-    for (int32_t c = 0; c < FGrille.FColCount; ++c) {
-      const TRect R(0, 0, std::min(FGrille.GetColWidths(c), 64), std::min(FGrille.GetRowHeights(r), 64));
+    for (int32_t c = 0; c < FGrille.Tailles().GetColCount(); ++c) {
+      const TRect R(0, 0, std::min(FGrille.Tailles().GetColWidths(c), 64),
+                    std::min(FGrille.Tailles().GetRowHeights(r), 64));
       TypeInfosCell LInfos;
       FGrille.DrawCell(D, c, r, R, TListRQTDrawState(), LInfos);
     }
   }
   if (FPireCellule.X < 0) return;
   FGrille.ClampInView(FPireCellule);
-  if (FPireCellule.Y >= FGrille.FFixedRows)
-    FGrille.FLignesSelectionnees = TypeEnsemble<uint32_t>{uint32_t(FPireCellule.Y - FGrille.FFixedRows + 1)};
+  if (FPireCellule.Y >= FGrille.FTailles.GetFixedRows())
+    FGrille.FLignesSelectionnees =
+        TypeEnsemble<uint32_t>{uint32_t(FPireCellule.Y - FGrille.FTailles.GetFixedRows() + 1)};
   FGrille.Invalidate();
 }
 
@@ -158,7 +162,7 @@ std::unique_ptr<TDbgCommandList> TDiagnosticsListe::GetCommandesDebug() {
 
 std::unique_ptr<TypeDicoDebug> TDiagnosticsListe::GetInfosDebug() {
   auto r = std::make_unique<TypeDicoDebug>();
-  if (FGrille.FColCount == 0) {
+  if (FGrille.FTailles.GetColCount() == 0) {
     r->AppendOrSetValueDbg(dgInfos, u"Aucune colonne");
   } else if (FGrille.TablesColonnes().ColonnesOrdonnees().Count() > 0) {
     int32_t LRang = 1;
@@ -188,7 +192,7 @@ void TDiagnosticsListe::TableInfosColonnes(String& AHtml, bool AAvecRect,
       u"<table border=\"1\"><tr><th>Rang</th><th>Numero</th><th>Nom</th><th>Long</th><th>Court</th>"
       u"<th>DPI96</th><th>Largeur</th><th>LuePersistance</th><th>TInfoColonne</th><th>Rect</th></tr>";
   for (TAbstractInfoColonne* c : AColonnes) {
-    const bool LFixe = ARang < FGrille.FFixedCols + 1;
+    const bool LFixe = ARang < FGrille.FTailles.GetFixedCols() + 1;
     String LStyle;
     if (c->ToujoursVisible)
       LStyle = u"color: red;";
@@ -233,7 +237,7 @@ void TDiagnosticsListe::InfosDiagnosticCellule(String& AHtml, int32_t X, int32_t
   if (c.X >= 0 && c.Y >= 0) {
     const TRect r = FGrille.CellRect(c.X, c.Y);
     Valeur(u"Cell", Format(u"LeftTop(%d,%d)<br/>RightBottom(%d,%d)", r.Left, r.Top, r.Right, r.Bottom));
-    Valeur(u"ColWidth", Format(u"%d", FGrille.GetColWidths(c.X)));
+    Valeur(u"ColWidth", Format(u"%d", FGrille.FTailles.GetColWidths(c.X)));
   }
   if (TAbstractInfoColonne* d = FGrille.FGeometrie.ColonneALaPosition(X)) {
     Section(u"Info colonne");

@@ -17,7 +17,7 @@ constexpr int32_t CEpaisseurPouce = 17;
 TDispositionSkinListe::TDispositionSkinListe(TKVCustomSkinListe& APanneau) : FPanneau(APanneau) {}
 
 int32_t TDispositionSkinListe::GetHauteurLignes() const {
-  return (FPanneau.FGrille->GetRowCount() - 1) * FPanneau.FGrille->GetListLineWidth() +
+  return (FPanneau.FGrille->Tailles().GetRowCount() - 1) * FPanneau.FGrille->Tailles().GetListLineWidth() +
          (FPanneau.FAscH->GetVisible() ? FPanneau.FHauteurH + 1 : 2);
 }
 
@@ -25,8 +25,8 @@ int32_t TDispositionSkinListe::GetHauteurMinimale() const {
   const int32_t M = (FPanneau.FAscV->GetVisible() ? FPanneau.FAscV->HauteurMinimale() : 0) +
                     (FPanneau.FAscH->GetVisible() ? FPanneau.FHauteurH : 0);
   int64_t s = GetHauteurLignes();
-  for (int32_t r = 0; r < FPanneau.FGrille->GetRowCount(); ++r) {
-    s += FPanneau.FGrille->GetRowHeights(r);
+  for (int32_t r = 0; r < FPanneau.FGrille->Tailles().GetRowCount(); ++r) {
+    s += FPanneau.FGrille->Tailles().GetRowHeights(r);
     if (s > M) return M;
   }
   return static_cast<int32_t>(std::max<int64_t>(s + FPanneau.PartiesFixes().GetHauteurLignesBas(), M));
@@ -34,18 +34,20 @@ int32_t TDispositionSkinListe::GetHauteurMinimale() const {
 
 int32_t TDispositionSkinListe::GetHauteurTotale() const {
   int64_t s = GetHauteurLignes() + FPanneau.PartiesFixes().GetHauteurLignesBas();
-  for (int32_t r = 0; r < FPanneau.FGrille->GetRowCount(); ++r) s += FPanneau.FGrille->GetRowHeights(r);
+  for (int32_t r = 0; r < FPanneau.FGrille->Tailles().GetRowCount(); ++r)
+    s += FPanneau.FGrille->Tailles().GetRowHeights(r);
   return static_cast<int32_t>(std::clamp<int64_t>(std::max<int64_t>(s, GetHauteurMinimale()), 0, INT32_MAX));
 }
 
 int32_t TDispositionSkinListe::GetLargeurTotale() const {
   int64_t s = FPanneau.GetLargeurBordures() + FPanneau.FPartiesFixes.GetLargeurColonnesDroite();
-  for (int32_t c = 0; c < FPanneau.FGrille->GetColCount(); ++c) s += FPanneau.FGrille->GetColWidths(c);
+  for (int32_t c = 0; c < FPanneau.FGrille->Tailles().GetColCount(); ++c)
+    s += FPanneau.FGrille->Tailles().GetColWidths(c);
   return static_cast<int32_t>(std::clamp<int64_t>(s, 0, INT32_MAX));
 }
 
 int32_t TDispositionSkinListe::GetLargeurPourRemplir(int32_t ACol) const {
-  return FPanneau.GetWidth() + FPanneau.FGrille->GetColWidths(ACol) - GetLargeurTotale();
+  return FPanneau.GetWidth() + FPanneau.FGrille->Tailles().GetColWidths(ACol) - GetLargeurTotale();
 }
 
 int32_t TDispositionSkinListe::GetLargeurPourRemplir(const String& ANom) const {
@@ -57,7 +59,7 @@ int32_t TDispositionSkinListe::GetLargeurPourRemplir(const String& ANom) const {
 int32_t TDispositionSkinListe::CalculerLargeursNaturelles() {
   FLargeursNaturelles.clear();
   int32_t LSomme = 0;
-  for (int32_t c = 0; c < FPanneau.FGrille->GetColCount(); ++c) {
+  for (int32_t c = 0; c < FPanneau.FGrille->Tailles().GetColCount(); ++c) {
     FLargeursNaturelles.push_back(FPanneau.FGrille->Export().CalculerLargeurOptimale(c, false));
     LSomme += FLargeursNaturelles.back();
   }
@@ -67,7 +69,7 @@ int32_t TDispositionSkinListe::CalculerLargeursNaturelles() {
 }
 
 void TDispositionSkinListe::AppliquerRatiosLargeurs() {
-  const int32_t N = FPanneau.FGrille->GetColCount();
+  const int32_t N = FPanneau.FGrille->Tailles().GetColCount();
   if (N <= 0) return;
   if (static_cast<int32_t>(FLargeursNaturelles.size()) != N) CalculerLargeursNaturelles();
   int64_t LTotal = 0;
@@ -87,7 +89,7 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
     const int32_t b = G.TablesColonnes().BornerLargeurColonne(c, p);
     if (b > p) {
       // The column's minimum wins over its share.
-      G.SetColWidths(c, b);
+      G.Tailles().SetColWidths(c, b);
       LFaites[size_t(c)] = true;
       LUtilise += b;
       LUneFaite = true;
@@ -96,7 +98,7 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
   if (!LUneFaite) {
     for (int32_t c = 0; c < N; ++c) {
       const int32_t b = G.TablesColonnes().BornerLargeurColonne(c, Proportion(c, LEspace, LTotal));
-      G.SetColWidths(c, b);
+      G.Tailles().SetColWidths(c, b);
       LUtilise += b;
     }
   } else {
@@ -107,10 +109,10 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
     for (int32_t c = 0; c < N; ++c) {
       if (LFaites[size_t(c)]) continue;
       // A column without content keeps its width, which still takes room.
-      int32_t b = G.GetColWidths(c);
+      int32_t b = G.Tailles().GetColWidths(c);
       if (LReste > 0 && FLargeursNaturelles[size_t(c)] > 0) {
         b = G.TablesColonnes().BornerLargeurColonne(c, Proportion(c, LEspace, LReste));
-        G.SetColWidths(c, b);
+        G.Tailles().SetColWidths(c, b);
       }
       LUtilise += b;
     }
@@ -118,9 +120,9 @@ void TDispositionSkinListe::AppliquerRatiosLargeurs() {
   // What is left goes to the first columns that can take it; the walk stops after the last column.
   int64_t LRestant = FPanneau.GetWidth() - FPanneau.GetLargeurBordures() - LUtilise;
   for (int32_t c = 0; c < N && LRestant > 0; ++c) {
-    const auto LCible = static_cast<int32_t>(G.GetColWidths(c) + LRestant);
+    const auto LCible = static_cast<int32_t>(G.Tailles().GetColWidths(c) + LRestant);
     const int32_t b = G.TablesColonnes().BornerLargeurColonne(c, LCible);
-    G.SetColWidths(c, b);
+    G.Tailles().SetColWidths(c, b);
     if (b == LCible) break;
     LRestant = LCible - b;
   }

@@ -24,7 +24,8 @@ TRect TEditionListe::RectEdition(int32_t ACol, int32_t ARow, int32_t AMarge) {
   TRect R = G.CellRect(ACol, ARow);
   TypeInfoCumul T;
   TypeInfosCell LInfos;
-  if (G.InfosCumul(ACol, ARow, T, LInfos) && T.GetLevel() != T.GetLevelMax() && !(G.FColonneCoche && ACol == 0)) {
+  if (G.InfosCumul(ACol, ARow, T, LInfos) && T.GetLevel() != T.GetLevelMax() &&
+      !(G.FTailles.GetColonneCoche() && ACol == 0)) {
     const int32_t LFinBoutons = R.Left + G.Mesures().FinBoutonsCumul(T);
     if (T.DessinCumul == dcLigne || T.DessinCumul == dcTitre) {
       TDrawInfoListe D;
@@ -91,7 +92,7 @@ void TEditionListe::DessinerCadreEdition(TCanvas& C) {
   TRect R = FRectEdition;
   const int32_t LHaut = R.Top;
   R.Inflate(T, T);
-  if ((FEtatSouris & 4) != 0 || FCelluleEditee.Y <= FGrille.FFixedRows) R.Top = LHaut;
+  if ((FEtatSouris & 4) != 0 || FCelluleEditee.Y <= FGrille.FTailles.GetFixedRows()) R.Top = LHaut;
   R.Left = std::max(R.Left, 0);
   R.Right = std::min(R.Right, FGrille.GetWidth());
   C.Brush().SetColor(FGrille.Teintes().CouleurAccent());
@@ -103,7 +104,7 @@ void TEditionListe::DessinerCadreEdition(TCanvas& C) {
 
 void TEditionListe::DecalageSuiteEdition(const TListCoord&, TypeToucheDeValidation ATouche, TListCoord& ADecalage) {
   ADecalage = {0, 0};
-  if (FGrille.FRQTOptions.Contient(AvecCreation)) {
+  if (FGrille.FTailles.GetRQTOptions().Contient(AvecCreation)) {
     if (ATouche == tvRetour || ATouche == tvTabulationAvant) ADecalage = {1, 0};
     return;
   }
@@ -133,7 +134,7 @@ void TEditionListe::DecalageSuiteEdition(const TListCoord&, TypeToucheDeValidati
 }
 
 void TEditionListe::RendreColonneVisible(const TListCoord& ACoord) {
-  if (ACoord.X >= FGrille.FColCount - 1 || !FGrille.FOptions.Contient(goColSizing)) return;
+  if (ACoord.X >= FGrille.FTailles.GetColCount() - 1 || !FGrille.FTailles.GetOptions().Contient(goColSizing)) return;
   FGrille.ClampInView(ACoord);
   FGrille.FListe->RelayoutBarreHorizontale();
 }
@@ -200,8 +201,8 @@ bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
       const int32_t LPas = d.Y > 0 ? 1 : -1;
       while (LReste > 0) {
         N.Y += LPas;
-        if (N.Y < G.FFixedRows || N.Y >= G.FRowCount) break;
-        if (G.GetRowHeights(N.Y) > 0) --LReste;
+        if (N.Y < G.FTailles.GetFixedRows() || N.Y >= G.FTailles.GetRowCount()) break;
+        if (G.FTailles.GetRowHeights(N.Y) > 0) --LReste;
       }
       if (LReste > 0) break;
     } else if (d.X == 0) {
@@ -209,14 +210,14 @@ bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
     }
     if (d.X == 1 || d.X == -1) {
       N.X += d.X;
-      while (N.X >= 0 && N.X < G.FColCount && !ColonneEditable(N.X)) N.X += d.X;
-      if (N.X < 0 || N.X >= G.FColCount) break;
+      while (N.X >= 0 && N.X < G.FTailles.GetColCount() && !ColonneEditable(N.X)) N.X += d.X;
+      if (N.X < 0 || N.X >= G.FTailles.GetColCount()) break;
     } else if (d.X != 0) {
       N.X += d.X;
-      if (N.X < 0 || N.X >= G.FColCount || !ColonneEditable(N.X)) break;
+      if (N.X < 0 || N.X >= G.FTailles.GetColCount() || !ColonneEditable(N.X)) break;
     }
     C = N;
-    if (G.FOptions.Contient(goCellSelect)) {
+    if (G.FTailles.GetOptions().Contient(goCellSelect)) {
       G.FSelection.SelectionnerCellule(C);
       G.ClampInView(C);
     } else {
@@ -234,7 +235,7 @@ bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
 
 void TEditionListe::EditerLigneCreation(int32_t ACol) {
   TOrvikListe& G = FGrille;
-  const int32_t LLigne = G.FFixedRows - 1;
+  const int32_t LLigne = G.FTailles.GetFixedRows() - 1;
   if (!G.FSelection.PeutCreer({ACol, LLigne})) return;
   if (G.FTablesColonnes.OrdreEditionCreation().Count() == 0) {
     G.FSelection.ViderSelectionEtCourant();
@@ -272,7 +273,7 @@ void TEditionListe::EditerLigneCreation(int32_t ACol) {
     if (!LGrille) return;
     LAutre = LEditee && G.FListe->SurTerminerCreation();
     TListCoord LRetour = LAvant;
-    TGeometrieListe::RestreindreCoord(LRetour, 0, 0, G.FColCount - 1, G.FRowCount - 1);
+    TGeometrieListe::RestreindreCoord(LRetour, 0, 0, G.FTailles.GetColCount() - 1, G.FTailles.GetRowCount() - 1);
     G.MoveCurrent(LRetour.X, LRetour.Y);
   }
   if (!LGrille) return;

@@ -86,12 +86,12 @@ int32_t TKVCustomSkinListe::SurParseur(const String& AChaine) {
 void TKVCustomSkinListe::DoBeforeMouseDown(TMouseButton AButton, TShiftState AShift, int32_t X, int32_t Y) {
   if (OnSelectKind) {
     const TListCoord c = FGrille->MouseCoord(X, Y);
-    TListOptions o = FGrille->GetOptions();
+    TListOptions o = FGrille->Tailles().GetOptions();
     TypeCellSelectKind k = o.Contient(goCellSelect) ? ctkCell : ctkRow;
     OnSelectKind(this, c.X, c.Y, k);
     if (k == ctkCell) o.Inclure(goCellSelect);
     if (k == ctkRow) o.Exclure(goCellSelect);
-    if (!(o == FGrille->GetOptions())) FGrille->SetOptions(o);
+    if (!(o == FGrille->Tailles().GetOptions())) FGrille->Tailles().SetOptions(o);
   }
   if (OnBeforeMouseDown) OnBeforeMouseDown(this, AButton, AShift, X, Y);
 }
@@ -184,30 +184,30 @@ void TKVCustomSkinListe::SurCalculLargeurColonne(int32_t ACol, int32_t& ALargeur
 // --- The grid's properties with the panel's follow-ups
 
 void TKVCustomSkinListe::SetFixedCols(int32_t AValeur) {
-  FGrille->SetFixedCols(AValeur);
+  FGrille->Tailles().SetFixedCols(AValeur);
   RecalculerDisposition();
 }
 
 void TKVCustomSkinListe::SetFixedRows(int32_t AValeur) {
-  FGrille->SetFixedRows(AValeur);
+  FGrille->Tailles().SetFixedRows(AValeur);
   FBoutons.MettreAJourBoutons();
 }
 
 void TKVCustomSkinListe::SetColCount(int32_t AValeur) {
-  FGrille->SetColCount(AValeur);
+  FGrille->Tailles().SetColCount(AValeur);
   FAscH->MettreAJourPlage();
   RecalculerDisposition();
 }
 
 void TKVCustomSkinListe::SetColonneCoche(bool AValeur) {
-  FGrille->SetColonneCoche(AValeur);
-  if (AValeur && FGrille->GetFixedCols() < 1) FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetColonneCoche(AValeur);
+  if (AValeur && FGrille->Tailles().GetFixedCols() < 1) FGrille->Tailles().SetFixedCols(1);
   RecalculerDisposition();
 }
 
 int32_t TKVCustomSkinListe::GetHauteurPourLignes(int32_t N) const {
-  const int32_t L = FGrille->GetListLineWidth();
-  return (N - 1) * L + N * FGrille->GetDefaultRowHeight() + 1 + (FAscH->GetVisible() ? FHauteurH : 1);
+  const int32_t L = FGrille->Tailles().GetListLineWidth();
+  return (N - 1) * L + N * FGrille->Tailles().GetDefaultRowHeight() + 1 + (FAscH->GetVisible() ? FHauteurH : 1);
 }
 
 void TKVCustomSkinListe::ViderSelection() {

@@ -232,7 +232,7 @@ int32_t TExportListe::LargeurNecessaireExport() const { return FCapture ? FCaptu
 
 std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetControle* ASender,
                                                 const TSurAccederHintEvent& AHint) {
-  TLignesTexte LLignes(ASeparateur, u"", size_t(std::max(FGrille.FRowCount, 0)));
+  TLignesTexte LLignes(ASeparateur, u"", size_t(std::max(FGrille.Tailles().GetRowCount(), 0)));
   EcrireLignes(LLignes, ASender, AHint);
   return std::move(LLignes).Lignes();
 }
@@ -240,7 +240,7 @@ std::vector<String> TExportListe::ExporterTexte(char16_t ASeparateur, TObjetCont
 void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, const TSurAccederHintEvent& AHint) {
   TOrvikListe& G = FGrille;
   const TListCoord LTopLeft = G.FTopLeft;
-  G.FTopLeft = {G.FFixedCols, G.FFixedRows};
+  G.FTopLeft = {G.Tailles().GetFixedCols(), G.Tailles().GetFixedRows()};
   bool LPremier = true;
   const auto LFin = SurSortie([&] {
     if (!LPremier) G.FListe->SurRestaurerPointeurs();
@@ -252,10 +252,10 @@ void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, 
   G.FGeometrie.CalcFixedInfo(D, G.GetWidth());
   D.HorzLimit = D.HorzExtent = D.HorzGridBoundary = INT32_MAX;
   D.VertExtent = D.VertGridBoundary = INT32_MAX;
-  D.LastVisibleCol = D.LastFullVisibleCol = G.FColCount - 1;
-  D.LastFullVisibleRow = G.FRowCount - 1;
+  D.LastVisibleCol = D.LastFullVisibleCol = G.Tailles().GetColCount() - 1;
+  D.LastFullVisibleRow = G.Tailles().GetRowCount() - 1;
   BeginExportCSV(meCSV);
-  const bool LCreation = G.FRQTOptions.Contient(AvecCreation);
+  const bool LCreation = G.Tailles().GetRQTOptions().Contient(AvecCreation);
   // The text of a cell its column describes as a text alone, read as InfosCellule reads it, into
   // one record cleared for each cell (blank but for the cell's rectangle, as the painting hands it).
   TypeInfosCell LCellule;
@@ -272,11 +272,11 @@ void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, 
   TypeInfosCell LInfos;  // what the painters describe of a cell: written by each, read by none here
   TypeInfoCumul LCumul;
   String LTexteCellule;
-  for (int32_t r = 0; r < G.FRowCount; ++r) {
-    const int32_t h = G.GetRowHeights(r);
+  for (int32_t r = 0; r < G.Tailles().GetRowCount(); ++r) {
+    const int32_t h = G.Tailles().GetRowHeights(r);
     if (h <= 0) continue;
     G.FPeintres.PositionnerPointeurs(0, r, LPremier);
-    const bool LDonnee = r >= G.FFixedRows;
+    const bool LDonnee = r >= G.Tailles().GetFixedRows();
     // A data row that is no total line: a cell whose description is a text alone gives that text
     // without being drawn; any other cell is drawn on the capture canvas. The painting spy, which
     // counts the painters of each cell, sees every cell drawn.
@@ -284,14 +284,14 @@ void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, 
     bool LTextes = LDonnee && !TDiagnosticsListe::EspionPeintures() && G.ArticleDeLigne(r, LNumero);
     if (LTextes) LTextes = !G.FInterfaceur->GetInfosCumul(LNumero, LCumul);  // the source clears the record first
     int32_t x = 0;
-    for (int32_t c = 0; c < G.FColCount; ++c) {
-      const int32_t w = G.GetColWidths(c);
+    for (int32_t c = 0; c < G.Tailles().GetColCount(); ++c) {
+      const int32_t w = G.Tailles().GetColWidths(c);
       const TRect R(x, 0, x + w, h);
       x += w + D.HorzLineWidth;
       if (LDonnee) {
         TypeIndexation LType = idxAjouter;
         String LTexte;
-        G.FListe->SurIndexationLigne(c, r - G.FFixedRows, LType, LTexte);
+        G.FListe->SurIndexationLigne(c, r - G.Tailles().GetFixedRows(), LType, LTexte);
         if (!LTexte.empty()) ALignes.AjouterChamp(LTexte);
         if (LType == idxRemplacerLigne) break;
         if (LType == idxRemplacerCellule) continue;
@@ -316,11 +316,11 @@ void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, 
         if (d != nullptr) LHint = d->HintCelluleTitre();
       } else if (AHint) {
         int32_t LSup = 0;
-        LHint = AHint(ASender, c + 1, r - G.FFixedRows + 1, d != nullptr ? d->Nom : String(), LSup);
+        LHint = AHint(ASender, c + 1, r - G.Tailles().GetFixedRows() + 1, d != nullptr ? d->Nom : String(), LSup);
       }
       ALignes.AjouterChamp(LHint);
     }
-    if (LCreation && r == G.FFixedRows - 1)
+    if (LCreation && r == G.Tailles().GetFixedRows() - 1)
       ALignes.AbandonnerLigne();
     else
       ALignes.FinirLigne();
@@ -329,7 +329,7 @@ void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, 
   // Fixed bottom rows: one line each, the row title in the first field after the title cells.
   if (const int32_t LBas = G.FListe->NombreLignesFixesBas(); LBas > 0) {
     BeginExportCSV(meCSV);
-    const int32_t T = G.FListe->NombreCellulesTitreBas(), C = G.FColCount;
+    const int32_t T = G.FListe->NombreCellulesTitreBas(), C = G.Tailles().GetColCount();
     for (int32_t j = 0; j < LBas; ++j) {
       const std::vector<TProprietaireListe::TypeFixedCell>* LCellules = G.FListe->CellulesLigneFixeBas(j);
       auto Cellule = [&](int32_t k) {
@@ -385,12 +385,12 @@ void TExportListe::EcrireLignes(TLignesTexte& ALignes, TObjetControle* ASender, 
       auto Cellule = [&](int32_t j) {
         return j < static_cast<int32_t>(c.Cells.size()) ? c.Cells[size_t(j)] : TProprietaireListe::TypeFixedCell();
       };
-      for (int32_t j = 0; j < G.FFixedRows && !(LCreation && j == G.FFixedRows - 1); ++j) {
+      for (int32_t j = 0; j < G.Tailles().GetFixedRows() && !(LCreation && j == G.Tailles().GetFixedRows() - 1); ++j) {
         DebuterCelluleExport(Cellule(j).TitleRect);
         c.InfoColonne->DessinerFixedRightColTitre(k, j, Cellule(j).TitleRect, TListRQTDrawState());
         Ajouter(j, TexteExport());
       }
-      for (int32_t j = G.FFixedRows; j <= G.FRowCount - 1 + F; ++j) {
+      for (int32_t j = G.Tailles().GetFixedRows(); j <= G.Tailles().GetRowCount() - 1 + F; ++j) {
         String t;
         if (j < static_cast<int32_t>(c.Cells.size())) {
           DebuterCelluleExport(Cellule(j).Rect);
@@ -408,14 +408,14 @@ String TExportListe::TexteCopieListe(const TSurAccederHintEvent& AHint) {
   TOrvikListe& G = FGrille;
   String t;
   if (G.FListe->TexteExportMultiListes(t, u'\t')) return t;
-  TLignesTexte LLignes(u'\t', u"\r\n", size_t(std::max(G.FRowCount, 0)));
+  TLignesTexte LLignes(u'\t', u"\r\n", size_t(std::max(G.Tailles().GetRowCount(), 0)));
   EcrireLignes(LLignes, G.FListe, AHint);
   return std::move(LLignes).Texte();
 }
 
 bool TExportListe::CopierListe(const TSurAccederHintEvent& AHint) {
   TOrvikListe& G = FGrille;
-  if (G.FColCount == 0 || G.FRowCount == 0) return false;
+  if (G.Tailles().GetColCount() == 0 || G.Tailles().GetRowCount() == 0) return false;
   const String t = TexteCopieListe(AHint);
   QGuiApplication::clipboard()->setText(QString::fromUtf16(t.data(), qsizetype(t.size())));
   return true;
@@ -432,7 +432,7 @@ String TExportListe::HintCellule(int32_t ACol, int32_t ARow) {
 String TExportListe::HintCellule(int32_t ACol, int32_t ARow, int32_t& ALargeur) {
   TOrvikListe& G = FGrille;
   ALargeur = 0;
-  if (ACol < 0 || ACol >= G.FColCount || ARow < 0 || ARow >= G.FRowCount) return String();
+  if (ACol < 0 || ACol >= G.Tailles().GetColCount() || ARow < 0 || ARow >= G.Tailles().GetRowCount()) return String();
   TDrawInfoListe D;
   G.CalcDrawInfo(D);
   bool LPremier = true;
@@ -472,7 +472,7 @@ void TExportListe::MesurerLignesFixesBas(int32_t ACol, int32_t& ALargeur, int32_
 
 int32_t TExportListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
   TOrvikListe& G = FGrille;
-  if (ACol < 0 || ACol >= G.FColCount) return 0;
+  if (ACol < 0 || ACol >= G.Tailles().GetColCount()) return 0;
   int32_t W = 0;
   bool LAccepte = true;
   G.FListe->SurCalculLargeurColonne(ACol, W, LAccepte);
@@ -490,7 +490,7 @@ int32_t TExportListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
       EndExportCSV();
     });
     BeginExportCSV(meCalcSize);
-    for (int32_t r = 0; r < G.FRowCount; ++r) {
+    for (int32_t r = 0; r < G.Tailles().GetRowCount(); ++r) {
       G.FPeintres.PositionnerPointeurs(ACol, r, LPremier);
       const TRect R = G.CellRect(ACol, r, false);
       DebuterCelluleExport(R);
@@ -512,13 +512,13 @@ int32_t TExportListe::CalculerLargeurOptimale(int32_t ACol, bool AAppliquer) {
     W = std::max(W, LMin);
     W += 2 * G.Mesures().MargeTexte();
     if (AAppliquer) {
-      W = std::max(std::min(W, U - G.FDefaultRowHeight), G.FDefaultRowHeight);
-      if (W == G.GetColWidths(ACol))
+      W = std::max(std::min(W, U - G.Tailles().GetDefaultRowHeight()), G.Tailles().GetDefaultRowHeight());
+      if (W == G.Tailles().GetColWidths(ACol))
         G.Invalidate();
       else
-        G.SetColWidths(ACol, W);
+        G.Tailles().SetColWidths(ACol, W);
     } else {
-      W = std::max(W, G.FDefaultRowHeight);
+      W = std::max(W, G.Tailles().GetDefaultRowHeight());
     }
   }
   return W;

@@ -182,7 +182,8 @@ void TFrappeListe::Frapper(char16_t& Key) {
     return;
   }
   const bool LImprimable = Key >= 0x20 && QChar(Key).isPrint();
-  if ((!LImprimable && Key != VK_BACK && Key != VK_ESCAPE) || G.FFixedRows >= G.FRowCount) return;
+  if ((!LImprimable && Key != VK_BACK && Key != VK_ESCAPE) || G.Tailles().GetFixedRows() >= G.Tailles().GetRowCount())
+    return;
   if (Key == VK_BACK) {
     if (!FTexteRecherche.empty()) FTexteRecherche.pop_back();
   } else if (Key == VK_ESCAPE) {
@@ -195,15 +196,15 @@ void TFrappeListe::Frapper(char16_t& Key) {
     FTexteRecherche.push_back(Key);
   }
   G.FMinuteries.ArreterMinuterie(CMinuterieRecherche);
-  FPremiereLigneRecherche = G.FFixedRows;
-  FDerniereLigneRecherche = G.FRowCount - 1;
+  FPremiereLigneRecherche = G.Tailles().GetFixedRows();
+  FDerniereLigneRecherche = G.Tailles().GetRowCount() - 1;
   const TListCoord S = G.PremiereCelluleSelection();
   int32_t LRow = -1;
   bool LGrille = false;
   if (!OptionsLibrairies().ForcerParseurListeAutomatique && G.FListe->AvecSurParseur()) {
     FEtatRecherche = 2;
     if (const int32_t n = G.FListe->SurParseur(FTexteRecherche); n >= 0) {
-      LRow = n + G.FFixedRows - 1;
+      LRow = n + G.Tailles().GetFixedRows() - 1;
       FDerniereCorrespondance = TMatchParse{apValeur, 4, LRow, 0, 0, false, dwDefault};
     }
   }
@@ -215,11 +216,11 @@ void TFrappeListe::Frapper(char16_t& Key) {
   const bool LSelection = !G.FLignesSelectionnees.IsEmpty() || !G.FCellulesSelectionnees.empty();
   if (LRow >= 0) {
     if (LGrille) FDerniereCorrespondance.Index = LRow;
-    LRow = std::clamp(LRow, G.FFixedRows, G.FRowCount - 1);
+    LRow = std::clamp(LRow, G.Tailles().GetFixedRows(), G.Tailles().GetRowCount() - 1);
     if (!(LRow == S.Y && LSelection)) {
       TListCoord C = G.FCurrent;
       C.Y = LRow;
-      if (G.FOptions.Contient(goCellSelect))
+      if (G.Tailles().GetOptions().Contient(goCellSelect))
         G.FSelection.SelectionnerCellule(C);
       else
         G.FSelection.SelectionnerLigneUnique(C);
@@ -252,7 +253,7 @@ class TFrappeListe::TLectureColonneTri {
 
   // The row's record, its text only when AAvecTexte; valid until the next call.
   const TCelluleTri& Lire(int32_t ARow, bool AAvecTexte) {
-    if (ARow < G.FFixedRows) {
+    if (ARow < G.Tailles().GetFixedRows()) {
       FCellule.Affecter(TypeInfosCell(), false);
       return FCellule;
     }
@@ -300,7 +301,8 @@ class TFrappeListe::TLectureColonneTri {
 
 TCelluleTri TFrappeListe::CelluleTri(int32_t ACol, int32_t ARow) {
   TOrvikListe& G = FGrille;
-  if (ACol < 0 || ACol >= G.FColCount || ARow < 0 || ARow >= G.FRowCount) return TCelluleTri();
+  if (ACol < 0 || ACol >= G.Tailles().GetColCount() || ARow < 0 || ARow >= G.Tailles().GetRowCount())
+    return TCelluleTri();
   TLectureColonneTri LLecture(FGrille, ACol);
   return LLecture.Lire(ARow, true);
 }
@@ -309,13 +311,13 @@ void TFrappeListe::AnalyserColonneTri(int32_t ACol) {
   TOrvikListe& G = FGrille;
   FColonneAnalyseeTri = ACol;
   FTypeCelluleTri = dwDefault;
-  if (ACol < 0 || ACol >= G.FColCount) return;
-  const int32_t n = G.FRowCount - G.FFixedRows;
+  if (ACol < 0 || ACol >= G.Tailles().GetColCount()) return;
+  const int32_t n = G.Tailles().GetRowCount() - G.Tailles().GetFixedRows();
   const int32_t LLues = std::min(n, CEchantillonAnalyseTri);
   std::array<int32_t, 16> LComptes{};
   TLectureColonneTri LLecture(FGrille, ACol);
   for (int32_t i = 0; i < LLues; ++i) {
-    const int32_t r = G.FFixedRows + static_cast<int32_t>(int64_t(i) * n / LLues);
+    const int32_t r = G.Tailles().GetFixedRows() + static_cast<int32_t>(int64_t(i) * n / LLues);
     const TCelluleTri& c = LLecture.Lire(r, true);
     const TypeDrawCell k = c.GetDrawCell();
     if (k != dwDefault && !(k == dwTexte && c.ToString().empty())) ++LComptes[size_t(k)];
@@ -347,7 +349,7 @@ int32_t TFrappeListe::RechercherTexte(int32_t ADepart) {
           LSuivante.Y + static_cast<int32_t>(G.FInterfaceur->GetListeFils(LNumero, true, false).size()) - 1;
     } else if (const uint32_t LPere = G.FInterfaceur->GetPere(LNumero); LPere != 0) {
       TIndexXi* LIndex = G.FInterfaceur->GetIndexTri();
-      FPremiereLigneRecherche = LIndex->GetRang(LPere) + G.FFixedRows;
+      FPremiereLigneRecherche = LIndex->GetRang(LPere) + G.Tailles().GetFixedRows();
       FDerniereLigneRecherche =
           FPremiereLigneRecherche + static_cast<int32_t>(G.FInterfaceur->GetListeFils(LPere, true, false).size()) - 1;
     }
@@ -360,8 +362,11 @@ int32_t TFrappeListe::RechercherTexte(int32_t ADepart) {
   // A descending sort is scanned from the bottom up: the values come in ascending order, as the
   // scan's stops (the first value not below the typed one) want them.
   const bool LInverse = G.FInterfaceur && static_cast<int8_t>(G.FInterfaceur->GetSensTris() & 0xFF) == -1;
-  const auto LRang = [&](int32_t r) { return LInverse && r >= G.FFixedRows ? G.FRowCount + G.FFixedRows - r - 1 : r; };
-  FDerniereLigneRecherche = std::min(FDerniereLigneRecherche, G.FRowCount - 1);
+  const auto LRang = [&](int32_t r) {
+    return LInverse && r >= G.Tailles().GetFixedRows() ? G.Tailles().GetRowCount() + G.Tailles().GetFixedRows() - r - 1
+                                                       : r;
+  };
+  FDerniereLigneRecherche = std::min(FDerniereLigneRecherche, G.Tailles().GetRowCount() - 1);
   FEtatRecherche = 1;
   String LTape = Plier(FTexteRecherche);
   if (LTape.size() > CLongueurMaxRecherche) LTape.resize(CLongueurMaxRecherche);
@@ -369,7 +374,7 @@ int32_t TFrappeListe::RechercherTexte(int32_t ADepart) {
   FDerniereCorrespondance = ChercherCorrespondance(
       [&](int32_t r, bool AAvecTexte) -> const TCelluleTri& { return LLecture.Lire(LRang(r), AAvecTexte); },
       FTypeCelluleTri, LRang(LInverse ? FDerniereLigneRecherche : FPremiereLigneRecherche),
-      LRang(LInverse ? FPremiereLigneRecherche : FDerniereLigneRecherche), LTape, G.FRowCount);
+      LRang(LInverse ? FPremiereLigneRecherche : FDerniereLigneRecherche), LTape, G.Tailles().GetRowCount());
   return FDerniereCorrespondance.Index >= 0 ? LRang(FDerniereCorrespondance.Index) : FDerniereCorrespondance.Index;
 }
 

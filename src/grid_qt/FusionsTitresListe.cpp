@@ -42,32 +42,34 @@ uint32_t TFusionsTitresListe::RectFusionTitre(const String& ANom, int32_t ACol, 
     for (int32_t p = ACol - 1; p >= 1; --p) {
       const TAbstractInfoColonne* c = G.TablesColonnes().GetColonneAffichee(p);
       if (c == nullptr || GetFusionTitre(c->Nom, ARow) != g) break;
-      ARect.Left -= G.GetColWidths(p - 1) + LInfo.HorzLineWidth;
+      ARect.Left -= G.FTailles.GetColWidths(p - 1) + LInfo.HorzLineWidth;
     }
-    if (ACol > G.FFixedCols) {
-      int32_t LBordFixe = G.FFixedCols * LInfo.HorzLineWidth;
-      for (int32_t n = 1; n <= G.FFixedCols; ++n)
+    if (ACol > G.FTailles.GetFixedCols()) {
+      int32_t LBordFixe = G.FTailles.GetFixedCols() * LInfo.HorzLineWidth;
+      for (int32_t n = 1; n <= G.FTailles.GetFixedCols(); ++n)
         if (const TAbstractInfoColonne* c = G.TablesColonnes().ColonneParNumero(n)) LBordFixe += c->Largeur;
       ARect.Left = std::max(ARect.Left, LBordFixe);
     }
-    const int32_t LFin = AVisibleOnly ? G.TablesColonnes().NombreColonnesVisibles() : G.FColCount;
+    const int32_t LFin = AVisibleOnly ? G.TablesColonnes().NombreColonnesVisibles() : G.FTailles.GetColCount();
     for (int32_t p = ACol + 1; p <= LFin; ++p) {
       const TAbstractInfoColonne* c = G.TablesColonnes().GetColonneAffichee(p);
       if (c == nullptr || GetFusionTitre(c->Nom, ARow) != g) break;
-      ARect.Right += G.GetColWidths(p - 1) + LInfo.HorzLineWidth;
+      ARect.Right += G.FTailles.GetColWidths(p - 1) + LInfo.HorzLineWidth;
     }
     return g;
   }
   // No group on this row: the cell may span the title rows where the column has none.
-  const int32_t LDerniereTitre = G.FFixedRows - 1 - (G.FRQTOptions.Contient(AvecCreation) ? 1 : 0);
+  const int32_t LDerniereTitre =
+      G.FTailles.GetFixedRows() - 1 - (G.FTailles.GetRQTOptions().Contient(AvecCreation) ? 1 : 0);
   std::vector<int32_t> LRangees;
   for (int32_t r = 0; r <= LDerniereTitre; ++r)
     if (GetFusionTitre(ANom, r) != 0) LRangees.push_back(r);
   if (!AForce && !LRangees.empty()) return 0;
   if (std::all_of(LRangees.begin(), LRangees.end(), [ARow](int32_t r) { return r < ARow; })) {
     const int32_t LHaut = LRangees.empty() ? 0 : LRangees.back() + 1;
-    for (int32_t r = ARow - 1; r >= LHaut; --r) ARect.Top -= G.GetRowHeights(r) + LInfo.VertLineWidth;
+    for (int32_t r = ARow - 1; r >= LHaut; --r) ARect.Top -= G.FTailles.GetRowHeights(r) + LInfo.VertLineWidth;
   }
-  for (int32_t r = ARow + 1; r <= LDerniereTitre; ++r) ARect.Bottom += G.GetRowHeights(r) + LInfo.VertLineWidth;
+  for (int32_t r = ARow + 1; r <= LDerniereTitre; ++r)
+    ARect.Bottom += G.FTailles.GetRowHeights(r) + LInfo.VertLineWidth;
   return 0;
 }

@@ -62,7 +62,7 @@ void TOrvikListe::SetTopRow(int32_t AValue) {
 }
 
 void TOrvikListe::MoveCurrent(int32_t ACol, int32_t ARow) {
-  if (ACol < 0 || ARow < 0 || ACol >= FColCount || ARow >= FRowCount) return;
+  if (ACol < 0 || ARow < 0 || ACol >= FTailles.GetColCount() || ARow >= FTailles.GetRowCount()) return;
   if (!SelectCell(ACol, ARow)) return;
   FCurrent = {ACol, ARow};
 }
@@ -75,7 +75,7 @@ void TOrvikListe::FocusCell(int32_t ACol, int32_t ARow) {
 void TOrvikListe::ClampInView(const TListCoord& ACoord) {
   TDrawInfoListe LInfo;
   CalcDrawInfo(LInfo);
-  const TListCoord LCible{std::max(ACoord.X, FFixedCols), std::max(ACoord.Y, FFixedRows)};
+  const TListCoord LCible{std::max(ACoord.X, FTailles.GetFixedCols()), std::max(ACoord.Y, FTailles.GetFixedRows())};
   if (LCible.X >= FTopLeft.X && LCible.X <= LInfo.LastFullVisibleCol && LCible.Y >= FTopLeft.Y &&
       LCible.Y <= LInfo.LastFullVisibleRow)
     return;
@@ -94,9 +94,9 @@ void TOrvikListe::ClampInView(const TListCoord& ACoord) {
 
 void TOrvikListe::Initialize() {
   if (FEnDestruction) return;
-  if (FTopLeft.X != FFixedCols || FTopLeft.Y != FFixedRows) {
-    FTopLeft = {FFixedCols, FFixedRows};
-    MoveCurrent(FFixedCols, FFixedRows);
+  if (FTopLeft.X != FTailles.GetFixedCols() || FTopLeft.Y != FTailles.GetFixedRows()) {
+    FTopLeft = {FTailles.GetFixedCols(), FTailles.GetFixedRows()};
+    MoveCurrent(FTailles.GetFixedCols(), FTailles.GetFixedRows());
     TopLeftChanged();
   }
 }
@@ -106,8 +106,8 @@ int32_t TOrvikListe::HauteurEnTete() {
   FGeometrie.CalcFixedInfo(LInfo, 0);
   int32_t h = LInfo.VertFixedBoundary;
   // The creation line is the last fixed row and not a title row.
-  if (FRQTOptions.Contient(AvecCreation) && FFixedRows > 0) {
-    const int32_t LCreation = GetRowHeights(FFixedRows - 1);
+  if (FTailles.GetRQTOptions().Contient(AvecCreation) && FTailles.GetFixedRows() > 0) {
+    const int32_t LCreation = FTailles.GetRowHeights(FTailles.GetFixedRows() - 1);
     if (LCreation > 0) h -= LCreation + LInfo.VertLineWidth;
   }
   return h;
@@ -138,7 +138,7 @@ bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
   if (FListe->BarreVerticaleActive()) {
     TDrawInfoListe LInfo;
     CalcDrawInfo(LInfo);
-    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, LInfo);
+    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FTailles.GetColCount() - 1, FTailles.GetRowCount() - 1}, LInfo);
     if (FTopLeft.Y < LMax.Y) SetTopRow(FTopLeft.Y + 1);
   }
   return true;
@@ -150,7 +150,7 @@ bool TOrvikListe::DoMouseWheelUp(TShiftState AShift) {
     FZoom.ChangerZoom(1);
     return true;
   }
-  if (FListe->BarreVerticaleActive() && FTopLeft.Y > FFixedRows) SetTopRow(FTopLeft.Y - 1);
+  if (FListe->BarreVerticaleActive() && FTopLeft.Y > FTailles.GetFixedRows()) SetTopRow(FTopLeft.Y - 1);
   return true;
 }
 
@@ -165,24 +165,25 @@ void TOrvikListe::MesurerCaractere() {
 void TOrvikListe::ChangeScale(int32_t M, int32_t D) {
   TWinControl::ChangeScale(M, D);
   if (M == D) return;
-  DebutMiseAJour();
-  const auto LFin = SurSortie([this] { FinMiseAJour(); });
-  if (!FOptions.Contient(goRowSizing)) {
+  TTaillesListe& T = FTailles;
+  T.DebutMiseAJour();
+  const auto LFin = SurSortie([&T] { T.FinMiseAJour(); });
+  if (!T.FOptions.Contient(goRowSizing)) {
     FZoom.AnnulerZoom();
-    for (size_t i = 1; i < FRowHeights.size(); ++i) FRowHeights[i] = MulDivArrondi(FRowHeights[i], M, D);
-    FDefaultRowHeight = MulDivArrondi(FDefaultRowHeight, M, D);
-    FIndexHauteursAJour = false;
-    FChangementsDifferes |= 2;
+    for (size_t i = 1; i < T.FRowHeights.size(); ++i) T.FRowHeights[i] = MulDivArrondi(T.FRowHeights[i], M, D);
+    T.FDefaultRowHeight = MulDivArrondi(T.FDefaultRowHeight, M, D);
+    T.FIndexHauteursAJour = false;
+    T.FChangementsDifferes |= 2;
   }
-  if (FOptions.Contient(goColSizing)) {
-    for (int32_t i = 0; i < FTablesColonnes.ColonnesAffichees().Count() && i < FColCount; ++i) {
+  if (T.FOptions.Contient(goColSizing)) {
+    for (int32_t i = 0; i < FTablesColonnes.ColonnesAffichees().Count() && i < T.FColCount; ++i) {
       TAbstractInfoColonne* c = FTablesColonnes.ColonneAffichee(i);
-      if (!c->GetLargeurLuePersistance()) SetColWidths(i, c->GetLargeurDefaultAuDPI());
+      if (!c->GetLargeurLuePersistance()) T.SetColWidths(i, c->GetLargeurDefaultAuDPI());
     }
   } else {
-    for (size_t i = 1; i < FColWidths.size(); ++i) FColWidths[i] = MulDivArrondi(FColWidths[i], M, D);
-    FDefaultColWidth = MulDivArrondi(FDefaultColWidth, M, D);
-    FChangementsDifferes |= 1;
+    for (size_t i = 1; i < T.FColWidths.size(); ++i) T.FColWidths[i] = MulDivArrondi(T.FColWidths[i], M, D);
+    T.FDefaultColWidth = MulDivArrondi(T.FDefaultColWidth, M, D);
+    T.FChangementsDifferes |= 1;
   }
 }
 
@@ -193,24 +194,27 @@ TGeometrieListe::TGeometrieListe(TOrvikListe& AGrille) : FGrille(AGrille) {}
 
 void TGeometrieListe::CalcFixedInfo(TDrawInfoListe& ADrawInfo, int32_t AWidth) {
   if (AWidth == 0) AWidth = FGrille.GetClientWidth();
-  const bool LLignesVerticales = FGrille.FOptions.Contient(goFixedVertLine) || FGrille.FOptions.Contient(goVertLine);
-  const bool LLignesHorizontales = FGrille.FOptions.Contient(goFixedHorzLine) || FGrille.FOptions.Contient(goHorzLine);
-  ADrawInfo.HorzLineWidth = LLignesVerticales ? FGrille.FListLineWidth : 0;
-  ADrawInfo.VertLineWidth = LLignesHorizontales ? FGrille.FListLineWidth : 0;
+  const bool LLignesVerticales =
+      FGrille.FTailles.GetOptions().Contient(goFixedVertLine) || FGrille.FTailles.GetOptions().Contient(goVertLine);
+  const bool LLignesHorizontales =
+      FGrille.FTailles.GetOptions().Contient(goFixedHorzLine) || FGrille.FTailles.GetOptions().Contient(goHorzLine);
+  ADrawInfo.HorzLineWidth = LLignesVerticales ? FGrille.FTailles.GetListLineWidth() : 0;
+  ADrawInfo.VertLineWidth = LLignesHorizontales ? FGrille.FTailles.GetListLineWidth() : 0;
   ADrawInfo.HorzFixedBoundary = 0;
   ADrawInfo.LastVisibleCol = 0;
   const int32_t LHauteur = FGrille.GetHeight();
-  for (int32_t i = 0; i < FGrille.FFixedCols; ++i) {
+  for (int32_t i = 0; i < FGrille.FTailles.GetFixedCols(); ++i) {
     const int32_t x = ADrawInfo.HorzFixedBoundary;
-    const int32_t w = FGrille.GetColWidths(i);
+    const int32_t w = FGrille.FTailles.GetColWidths(i);
     ADrawInfo.HorzFixedBoundary += w + ADrawInfo.HorzLineWidth;
     if (ADrawInfo.HorzFixedBoundary < FGrille.GetWidth()) ++ADrawInfo.LastVisibleCol;
     if (TAbstractInfoColonne* c = FGrille.TablesColonnes().ColonneAffichee(i))
       c->SetDisplayRect(TRect(x, 0, x + w, LHauteur));
   }
   ADrawInfo.VertFixedBoundary = 0;
-  for (int32_t i = 0; i < FGrille.FFixedRows; ++i)
-    if (const int32_t h = FGrille.GetRowHeights(i); h > 0) ADrawInfo.VertFixedBoundary += h + ADrawInfo.VertLineWidth;
+  for (int32_t i = 0; i < FGrille.FTailles.GetFixedRows(); ++i)
+    if (const int32_t h = FGrille.FTailles.GetRowHeights(i); h > 0)
+      ADrawInfo.VertFixedBoundary += h + ADrawInfo.VertLineWidth;
   ADrawInfo.VertFixedBoundaryCopy = ADrawInfo.VertFixedBoundary;
   ADrawInfo.HorzLimit = AWidth + ADrawInfo.HorzLineWidth;
 }
@@ -224,8 +228,8 @@ void TGeometrieListe::CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, 
   ADrawInfo.HorzFullVisBoundary = 0;
   ADrawInfo.VertFullVisBoundary = 0;
   const int32_t LHauteur = FGrille.GetHeight();
-  for (int32_t i = FGrille.FTopLeft.X; i < FGrille.FColCount; ++i) {
-    const int32_t w = FGrille.GetColWidths(i);
+  for (int32_t i = FGrille.FTopLeft.X; i < FGrille.FTailles.GetColCount(); ++i) {
+    const int32_t w = FGrille.FTailles.GetColWidths(i);
     if (TAbstractInfoColonne* c = FGrille.TablesColonnes().ColonneAffichee(i))
       c->SetDisplayRect(TRect(ADrawInfo.HorzGridBoundary, 0, ADrawInfo.HorzGridBoundary + w, LHauteur));
     const int32_t LBord = ADrawInfo.HorzGridBoundary + w + ADrawInfo.HorzLineWidth;
@@ -241,8 +245,8 @@ void TGeometrieListe::CalcDrawInfoXY(TDrawInfoListe& ADrawInfo, int32_t AWidth, 
   }
   ADrawInfo.VertGridBoundary = ADrawInfo.VertFixedBoundary;
   ADrawInfo.LastFullVisibleRow = FGrille.FTopLeft.Y;
-  for (int32_t i = FGrille.FTopLeft.Y; i < FGrille.FRowCount; ++i) {
-    const int32_t h = FGrille.GetRowHeights(i);
+  for (int32_t i = FGrille.FTopLeft.Y; i < FGrille.FTailles.GetRowCount(); ++i) {
+    const int32_t h = FGrille.FTailles.GetRowHeights(i);
     if (h <= 0) continue;
     ADrawInfo.VertGridBoundary += h + ADrawInfo.VertLineWidth;
     if (ADrawInfo.VertGridBoundary > ADrawInfo.VertExtent + ADrawInfo.VertLineWidth) {
@@ -260,9 +264,9 @@ TListCoord TGeometrieListe::CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfo
   {
     const bool LFixe = X < LInfo.HorzFixedBoundary;
     int32_t x = LFixe ? 0 : LInfo.HorzFixedBoundary;
-    const int32_t LFin = LFixe ? FGrille.FFixedCols : FGrille.FColCount;
+    const int32_t LFin = LFixe ? FGrille.FTailles.GetFixedCols() : FGrille.FTailles.GetColCount();
     for (int32_t i = LFixe ? 0 : FGrille.FTopLeft.X; i < LFin; ++i) {
-      x += FGrille.GetColWidths(i) + LInfo.HorzLineWidth;
+      x += FGrille.FTailles.GetColWidths(i) + LInfo.HorzLineWidth;
       if (x > X) {
         r.X = i;
         break;
@@ -272,9 +276,9 @@ TListCoord TGeometrieListe::CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfo
   {
     const bool LFixe = Y < LInfo.VertFixedBoundary;
     int32_t y = LFixe ? 0 : LInfo.VertFixedBoundary;
-    const int32_t LFin = LFixe ? FGrille.FFixedRows : FGrille.FRowCount;
+    const int32_t LFin = LFixe ? FGrille.FTailles.GetFixedRows() : FGrille.FTailles.GetRowCount();
     for (int32_t i = LFixe ? 0 : FGrille.FTopLeft.Y; i < LFin; ++i) {
-      const int32_t h = FGrille.GetRowHeights(i);
+      const int32_t h = FGrille.FTailles.GetRowHeights(i);
       if (h <= 0) continue;
       y += h + LInfo.VertLineWidth;
       if (y > Y) {
@@ -289,13 +293,13 @@ TListCoord TGeometrieListe::CelluleAuPoint(int32_t X, int32_t Y, const TDrawInfo
 
 int32_t TGeometrieListe::PositionColonne(int32_t ACol, const TDrawInfoListe& AInfo, bool AClip) const {
   int32_t x = 0;
-  if (ACol < FGrille.FFixedCols) {
-    for (int32_t i = 0; i < ACol; ++i) x += FGrille.GetColWidths(i) + AInfo.HorzLineWidth;
+  if (ACol < FGrille.FTailles.GetFixedCols()) {
+    for (int32_t i = 0; i < ACol; ++i) x += FGrille.FTailles.GetColWidths(i) + AInfo.HorzLineWidth;
   } else {
     if (ACol < FGrille.FTopLeft.X) return 0;
     x = AInfo.HorzFixedBoundary;
     for (int32_t i = FGrille.FTopLeft.X; i < ACol; ++i) {
-      x += FGrille.GetColWidths(i) + AInfo.HorzLineWidth;
+      x += FGrille.FTailles.GetColWidths(i) + AInfo.HorzLineWidth;
       if (AClip && x > AInfo.HorzLimit) return 0;
     }
   }
@@ -304,14 +308,14 @@ int32_t TGeometrieListe::PositionColonne(int32_t ACol, const TDrawInfoListe& AIn
 
 int32_t TGeometrieListe::PositionLigne(int32_t ARow, const TDrawInfoListe& AInfo, bool AClip) const {
   int32_t y = 0;
-  if (ARow < FGrille.FFixedRows) {
+  if (ARow < FGrille.FTailles.GetFixedRows()) {
     for (int32_t i = 0; i < ARow; ++i)
-      if (const int32_t h = FGrille.GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
+      if (const int32_t h = FGrille.FTailles.GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
   } else {
     if (ARow < FGrille.FTopLeft.Y) return 0;
     y = AInfo.VertFixedBoundary;
     for (int32_t i = FGrille.FTopLeft.Y; i < ARow; ++i) {
-      if (const int32_t h = FGrille.GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
+      if (const int32_t h = FGrille.FTailles.GetRowHeights(i); h > 0) y += h + AInfo.VertLineWidth;
       if (AClip && y > AInfo.VertExtent) return 0;
     }
   }
@@ -323,24 +327,24 @@ TRect TGeometrieListe::BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int3
   FGrille.CalcDrawInfo(LInfo);
   if (ARight < ALeft || ABottom < ATop) return TRect();
   if (AClip && (ALeft > LInfo.LastFullVisibleCol + 1 || ATop > LInfo.LastFullVisibleRow + 1)) return TRect();
-  if (ALeft >= FGrille.FFixedCols && ALeft < FGrille.FTopLeft.X) {
+  if (ALeft >= FGrille.FTailles.GetFixedCols() && ALeft < FGrille.FTopLeft.X) {
     if (ARight < FGrille.FTopLeft.X) return TRect();
     ALeft = FGrille.FTopLeft.X;
   }
-  if (ATop >= FGrille.FFixedRows && ATop < FGrille.FTopLeft.Y) {
+  if (ATop >= FGrille.FTailles.GetFixedRows() && ATop < FGrille.FTopLeft.Y) {
     if (ABottom < FGrille.FTopLeft.Y) return TRect();
     ATop = FGrille.FTopLeft.Y;
   }
   if (ARight > LInfo.LastFullVisibleCol) {
     ARight = LInfo.LastFullVisibleCol;
-    if (ARight < FGrille.FColCount - 1) {
+    if (ARight < FGrille.FTailles.GetColCount() - 1) {
       ++ARight;
-      if (ARight + 1 < FGrille.FColCount && PositionColonne(ARight + 1, LInfo, AClip) != 0) ++ARight;
+      if (ARight + 1 < FGrille.FTailles.GetColCount() && PositionColonne(ARight + 1, LInfo, AClip) != 0) ++ARight;
     }
   }
   if (AClip && ABottom > LInfo.LastFullVisibleRow) {
     ABottom = LInfo.LastFullVisibleRow;
-    if (ABottom < FGrille.FRowCount - 1) {
+    if (ABottom < FGrille.FTailles.GetRowCount() - 1) {
       ++ABottom;
       if (PositionLigne(ABottom, LInfo, AClip) == 0) --ABottom;
     }
@@ -348,10 +352,11 @@ TRect TGeometrieListe::BoxRect(int32_t ALeft, int32_t ATop, int32_t ARight, int3
   TRect r;
   r.Left = PositionColonne(ALeft, LInfo, AClip);
   const int32_t LDroite = PositionColonne(ARight, LInfo, AClip);
-  r.Right = LDroite != 0 ? LDroite + FGrille.GetColWidths(ARight) : r.Left + FGrille.GetColWidths(ALeft);
+  r.Right =
+      LDroite != 0 ? LDroite + FGrille.FTailles.GetColWidths(ARight) : r.Left + FGrille.FTailles.GetColWidths(ALeft);
   r.Top = PositionLigne(ATop, LInfo, AClip);
   const int32_t LBas = PositionLigne(ABottom, LInfo, AClip);
-  r.Bottom = LBas != 0 ? LBas + FGrille.GetRowHeights(ABottom) : r.Top + FGrille.GetRowHeights(ATop);
+  r.Bottom = LBas != 0 ? LBas + FGrille.FTailles.GetRowHeights(ABottom) : r.Top + FGrille.FTailles.GetRowHeights(ATop);
   if (AClip) {
     r.Bottom = std::min(r.Bottom, LInfo.VertExtent);
     r.Right = std::min(r.Right, LInfo.HorzExtent);
@@ -369,14 +374,14 @@ TRect TGeometrieListe::CellRectEcran(int32_t ACol, int32_t ARow, bool AClip) {
 TListCoord TGeometrieListe::CalcMaxTopLeft(const TListCoord& ACoord, const TDrawInfoListe& ADrawInfo) {
   TListCoord r = FGrille.FTopLeft;
   int32_t LPlace = ADrawInfo.HorzExtent - ADrawInfo.HorzLineWidth;
-  for (int32_t i = ACoord.X; i >= FGrille.FFixedCols; --i) {
-    LPlace -= FGrille.GetColWidths(i) + ADrawInfo.HorzLineWidth;
+  for (int32_t i = ACoord.X; i >= FGrille.FTailles.GetFixedCols(); --i) {
+    LPlace -= FGrille.FTailles.GetColWidths(i) + ADrawInfo.HorzLineWidth;
     if (LPlace < ADrawInfo.HorzFixedBoundary) break;
     r.X = i;
   }
   LPlace = ADrawInfo.VertExtent + ADrawInfo.VertLineWidth;
-  for (int32_t i = ACoord.Y; i >= FGrille.FFixedRows; --i) {
-    if (const int32_t h = FGrille.GetRowHeights(i); h > 0) LPlace -= h + ADrawInfo.VertLineWidth;
+  for (int32_t i = ACoord.Y; i >= FGrille.FTailles.GetFixedRows(); --i) {
+    if (const int32_t h = FGrille.FTailles.GetRowHeights(i); h > 0) LPlace -= h + ADrawInfo.VertLineWidth;
     if (LPlace < ADrawInfo.VertFixedBoundary) break;
     r.Y = i;
   }
@@ -390,8 +395,8 @@ TListCoord TGeometrieListe::GetNombreVisibles(const TDrawInfoListe& ADrawInfo) c
 
 int32_t TGeometrieListe::GetLargeurUtile(const TDrawInfoListe& ADrawInfo) const {
   int32_t r = ADrawInfo.HorzFixedBoundary;
-  const int32_t LFin = std::min(FGrille.FColCount - 1, ADrawInfo.LastFullVisibleCol + 1);
-  for (int32_t i = FGrille.FTopLeft.X; i <= LFin; ++i) r += FGrille.GetColWidths(i) + ADrawInfo.HorzLineWidth;
+  const int32_t LFin = std::min(FGrille.FTailles.GetColCount() - 1, ADrawInfo.LastFullVisibleCol + 1);
+  for (int32_t i = FGrille.FTopLeft.X; i <= LFin; ++i) r += FGrille.FTailles.GetColWidths(i) + ADrawInfo.HorzLineWidth;
   return r;
 }
 

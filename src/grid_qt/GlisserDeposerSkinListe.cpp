@@ -17,9 +17,9 @@ TRect TGlisserDeposerSkinListe::RectDepot(TPoint APoint) {
   const TListCoord c = G.MouseCoord(P.X, P.Y);
   TRect R;
   if (c.X < 0 || c.Y < 0) return R;
-  const int32_t F = G.GetFixedRows();
+  const int32_t F = G.Tailles().GetFixedRows();
   if (c.Y < F) {
-    if (c.Y == F - 1 && G.GetRQTOptions().Contient(AvecCreation)) {
+    if (c.Y == F - 1 && G.Tailles().GetRQTOptions().Contient(AvecCreation)) {
       TDrawInfoListe D;
       G.CalcDrawInfo(D);
       const TRect LCellule = G.CellRect(c.X, c.Y);

@@ -211,14 +211,14 @@ namespace {
 // Cells of a total line take part only when drawn by cell; column 0 never with the reserved first column.
 bool CelluleCumulConcernee(const TOrvikListe* AGrille, int32_t ACol, const TypeInfoCumul& AInfos) {
   if (AInfos.DessinCumul != dcCellule && AInfos.DessinCumul != dcCustom) return false;
-  return !(ACol == 0 && AGrille != nullptr && AGrille->GetColonneCoche());
+  return !(ACol == 0 && AGrille != nullptr && AGrille->Tailles().GetColonneCoche());
 }
 }  // namespace
 
 bool TAbstractInfoColonne::EstPremiereCelluleDeNiveau(uint32_t, int32_t ACol, const TypeInfoCumul& AInfosCumul) {
   if (!CelluleCumulConcernee(RQTStringList, ACol, AInfosCumul)) return false;
   const int32_t L = AInfosCumul.GetLevel(), M = AInfosCumul.GetLevelMax(), C = AInfosCumul.CustomColIndex;
-  const bool G = RQTStringList != nullptr && RQTStringList->GetColonneCoche();
+  const bool G = RQTStringList != nullptr && RQTStringList->Tailles().GetColonneCoche();
   // With the reserved first column the levels start one column further right.
   return (!G && C == -1 && 0 < L && L < M && ACol + 1 == L) || (G && 0 < L && L < M && ACol == L);
 }
@@ -226,7 +226,7 @@ bool TAbstractInfoColonne::EstPremiereCelluleDeNiveau(uint32_t, int32_t ACol, co
 bool TAbstractInfoColonne::EstCelluleRepetition(uint32_t, int32_t ACol, const TypeInfoCumul& AInfosCumul) {
   if (!CelluleCumulConcernee(RQTStringList, ACol, AInfosCumul)) return false;
   const int32_t L = AInfosCumul.GetLevel(), C = AInfosCumul.CustomColIndex;
-  const bool G = RQTStringList != nullptr && RQTStringList->GetColonneCoche();
+  const bool G = RQTStringList != nullptr && RQTStringList->Tailles().GetColonneCoche();
   return (C == -1 && L > 1 && ACol < L - 1) || (G && L > 1 && ACol <= L - 1) || (C > 0 && ACol < C);
 }
 

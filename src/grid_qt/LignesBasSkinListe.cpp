@@ -55,13 +55,13 @@ bool TKVCustomSkinListe::HintCelluleListe(int32_t ACol, int32_t ARow, String& AH
 
 String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
   TOrvikListe& G = *FGrille;
-  if (ACol < 0 || ARow < 0 || ACol >= G.GetColCount() || ARow >= G.GetRowCount()) return String();
-  const int32_t F = G.GetFixedRows();
-  const bool LCreation = G.GetRQTOptions().Contient(AvecCreation) && ARow == F - 1;
+  if (ACol < 0 || ARow < 0 || ACol >= G.Tailles().GetColCount() || ARow >= G.Tailles().GetRowCount()) return String();
+  const int32_t F = G.Tailles().GetFixedRows();
+  const bool LCreation = G.Tailles().GetRQTOptions().Contient(AvecCreation) && ARow == F - 1;
   const TCtrlColors LCouleurs;
   if (ARow < F && !LCreation) {
     // A title: over a column edge, how to fit the column; else the screen's or the column's hint.
-    if (G.GetOptions().Contient(goColSizing) && G.cursor().shape() == Qt::SplitHCursor)
+    if (G.Tailles().GetOptions().Contient(goColSizing) && G.cursor().shape() == Qt::SplitHCursor)
       return G.Export().EnvelopperHint(ChargerRessource(SHintRedimensionnerColonne), LCouleurs, {});
     if (!FShowHintTitre) return String();
     String h = OnHintTitre ? OnHintTitre(this, ACol, ARow) : String();
@@ -134,7 +134,8 @@ String TKVCustomSkinListe::TexteHintCellule(int32_t ACol, int32_t ARow) {
 // --- The lines between the columns and the vertical bar (DispositionSkinListe.h spreads the rest)
 
 int32_t TKVCustomSkinListe::GetLargeurBordures() const {
-  return (FGrille->GetColCount() - 1) * FGrille->GetListLineWidth() + (FAscV->GetVisible() ? FLargeurV + 1 : 2);
+  return (FGrille->Tailles().GetColCount() - 1) * FGrille->Tailles().GetListLineWidth() +
+         (FAscV->GetVisible() ? FLargeurV + 1 : 2);
 }
 
 // --- Scale

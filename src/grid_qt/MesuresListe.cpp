@@ -19,7 +19,7 @@ int32_t TMesuresListe::Zoomer(int32_t N) const {
 TRect TMesuresListe::RectPicto(const TRect& ARect, int32_t AGenre) const {
   const int32_t k = AGenre == 1 ? 2 : (AGenre == 2 ? 3 : (AGenre == 3 ? 4 : 1));
   const int32_t m = ZoomerAuDPI(k);
-  const int32_t c = std::max(FGrille.FDefaultRowHeight - 2 * m, 0);
+  const int32_t c = std::max(FGrille.FTailles.GetDefaultRowHeight() - 2 * m, 0);
   return TRect(ARect.Left, ARect.Top + m, ARect.Left + c, ARect.Top + m + c);
 }
 
@@ -41,7 +41,7 @@ int32_t TMesuresListe::HauteurTexte(int32_t ALargeur, const String& ATexte) {
   TCanvas& C = *FGrille.GetCanvasDessin();
   TRect R(0, 0, std::max(ALargeur - 2 * MargeTexte(), 1), 0);
   C.DrawText(ATexte, R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  return std::max(FGrille.FDefaultRowHeight, HauteurAvecMarges(R.Height()));
+  return std::max(FGrille.FTailles.GetDefaultRowHeight(), HauteurAvecMarges(R.Height()));
 }
 
 // Total lines.
@@ -55,18 +55,18 @@ int32_t TMesuresListe::GetIndentationCumul(const TypeInfoCumul& AInfos, bool AAv
   int32_t r = AAvecMarge ? MargeTexte() : 0;
   const int32_t LCar = FGrille.FTailleCaractere.cx;
   const TOrvikListe& G = FGrille;
-  auto Montree = [&G](int32_t i) { return i < G.FFixedCols || (i >= G.GetLeftCol()); };
+  auto Montree = [&G](int32_t i) { return i < G.FTailles.GetFixedCols() || (i >= G.GetLeftCol()); };
   if (AInfos.CustomColIndex < 0) {
     if (AInfos.DessinCumul == dcLigne || AInfos.DessinCumul == dcLigneCustom || AInfos.DessinCumul == dcTitre) {
       if (AAvecMarge) r += 2 * LCar * std::max(AInfos.GetLevel() - 1, 0);
     } else {
       for (int32_t i = 0; i + 1 < AInfos.GetLevel(); ++i)
-        if (Montree(i)) r += G.GetColWidths(i) + G.FListLineWidth;
+        if (Montree(i)) r += G.Tailles().GetColWidths(i) + G.FTailles.GetListLineWidth();
     }
   } else {
     if (AAvecMarge) r += 2 * LCar * std::max(AInfos.GetLevel() - AInfos.CustomIndentNegatif - 1, 0);
     for (int32_t i = 0; i < AInfos.CustomColIndex; ++i)
-      if (Montree(i)) r += G.GetColWidths(i) + G.FListLineWidth;
+      if (Montree(i)) r += G.Tailles().GetColWidths(i) + G.FTailles.GetListLineWidth();
   }
   return r;
 }

@@ -28,7 +28,7 @@ bool TModeleSelectionListe::EstLigneSelectionnee(uint32_t ALigne) const noexcept
 }
 
 bool TModeleSelectionListe::SelectionnerLigne(uint32_t ALigne) {
-  const int32_t LRow = static_cast<int32_t>(ALigne) + FGrille.FFixedRows - 1;
+  const int32_t LRow = static_cast<int32_t>(ALigne) + FGrille.Tailles().GetFixedRows() - 1;
   if (ALigne == 0 || !PeutSelectionner({0, LRow}, false)) return false;
   const bool r = FGrille.FLignesSelectionnees.Add(ALigne);
   FGrille.MoveCurrent(FGrille.FCurrent.X, LRow);
@@ -52,10 +52,10 @@ void TModeleSelectionListe::RendreSelectionVisible() {
   TDrawInfoListe D;
   G.CalcDrawInfo(D);
   for (uint32_t l : G.FLignesSelectionnees) {
-    const int32_t r = static_cast<int32_t>(l) + G.FFixedRows - 1;
+    const int32_t r = static_cast<int32_t>(l) + G.Tailles().GetFixedRows() - 1;
     if (r >= G.FTopLeft.Y && r <= D.LastFullVisibleRow) return;
   }
-  G.ClampInView({G.FTopLeft.X, static_cast<int32_t>(G.FLignesSelectionnees[0]) + G.FFixedRows - 1});
+  G.ClampInView({G.FTopLeft.X, static_cast<int32_t>(G.FLignesSelectionnees[0]) + G.Tailles().GetFixedRows() - 1});
 }
 
 uint32_t TModeleSelectionListe::GetLignePivot() const noexcept { return FGrille.FLignePivot; }
@@ -65,21 +65,22 @@ uint32_t TModeleSelectionListe::GetLignePivot() const noexcept { return FGrille.
 
 void TModeleSelectionListe::ViderSelectionEtCourant() {
   AppliquerSelection(TypeEnsemble<uint32_t>());
-  FGrille.MoveCurrent(FGrille.FCurrent.X, FGrille.FFixedRows - 1);
+  FGrille.MoveCurrent(FGrille.FCurrent.X, FGrille.FTailles.GetFixedRows() - 1);
 }
 
 void TModeleSelectionListe::AppliquerSelection(const TypeEnsemble<uint32_t>& ASet) {
   TypeEnsemble<uint32_t> LSet = ASet;
   for (int32_t i = LSet.Count() - 1; i >= 0; --i)
-    if (FGrille.GetRowHeights(static_cast<int32_t>(LSet[i]) + FGrille.FFixedRows - 1) == 0) LSet.Delete(i);
+    if (FGrille.FTailles.GetRowHeights(static_cast<int32_t>(LSet[i]) + FGrille.FTailles.GetFixedRows() - 1) == 0)
+      LSet.Delete(i);
   if (!(LSet == FGrille.FLignesSelectionnees)) FGrille.FLignesSelectionnees = std::move(LSet);
   FGrille.FListe->SelectionChangee();
   FGrille.Invalidate();
 }
 
 void TModeleSelectionListe::SelectionnerLigneUnique(const TListCoord& ACoord) {
-  if (ACoord.Y < FGrille.FFixedRows || !PeutSelectionner(ACoord, true)) return;
-  AppliquerSelection(TypeEnsemble<uint32_t>{static_cast<uint32_t>(ACoord.Y - FGrille.FFixedRows + 1)});
+  if (ACoord.Y < FGrille.FTailles.GetFixedRows() || !PeutSelectionner(ACoord, true)) return;
+  AppliquerSelection(TypeEnsemble<uint32_t>{static_cast<uint32_t>(ACoord.Y - FGrille.FTailles.GetFixedRows() + 1)});
   FGrille.MoveCurrent(ACoord.X, ACoord.Y);
 }
 
@@ -87,19 +88,21 @@ void TModeleSelectionListe::SelectionnerPlage(const TListCoord& ACoord) {
   if (FGrille.FLignesSelectionnees.IsEmpty()) return;
   if (FGrille.FLignePivot == 0 || !FGrille.FLignesSelectionnees.Contains(FGrille.FLignePivot))
     FGrille.FLignePivot = FGrille.FLignesSelectionnees[0];
-  const int32_t LCible = ACoord.Y - FGrille.FFixedRows + 1;
+  const int32_t LCible = ACoord.Y - FGrille.FTailles.GetFixedRows() + 1;
   const int32_t LPivot = static_cast<int32_t>(FGrille.FLignePivot);
   TypeEnsemble<uint32_t> LSet;
   for (int32_t l = std::min(LPivot, LCible); l <= std::max(LPivot, LCible); ++l)
-    if (l >= 1 && PeutSelectionner({ACoord.X, l + FGrille.FFixedRows - 1}, true)) LSet.Add(static_cast<uint32_t>(l));
+    if (l >= 1 && PeutSelectionner({ACoord.X, l + FGrille.FTailles.GetFixedRows() - 1}, true))
+      LSet.Add(static_cast<uint32_t>(l));
   if (LSet == FGrille.FLignesSelectionnees) return;
   AppliquerSelection(LSet);
   FGrille.FListe->SurRequeteSelectionBloc();
 }
 
 void TModeleSelectionListe::SelectionnerCellule(const TListCoord& ACoord) {
-  const int32_t LMinX = FGrille.FRQTOptions.Contient(AvecSelectionFixedCol) ? 0 : FGrille.FFixedCols;
-  if (ACoord.X < LMinX || ACoord.Y < FGrille.FFixedRows || !PeutSelectionner(ACoord, true)) return;
+  const int32_t LMinX =
+      FGrille.FTailles.GetRQTOptions().Contient(AvecSelectionFixedCol) ? 0 : FGrille.FTailles.GetFixedCols();
+  if (ACoord.X < LMinX || ACoord.Y < FGrille.FTailles.GetFixedRows() || !PeutSelectionner(ACoord, true)) return;
   if (FGrille.FCellulesSelectionnees.size() > 1 || !FGrille.FCellulesSelectionnees.Contains(ACoord))
     FGrille.FCellulesSelectionnees = TGridCellsSelection{ACoord};
   FGrille.MoveCurrent(ACoord.X, ACoord.Y);
@@ -134,10 +137,12 @@ bool TModeleSelectionListe::PeutSelectionner(const TListCoord& ACoord, bool AExc
 }
 
 bool TModeleSelectionListe::TesterSelection(const TListCoord& ACoord, bool AExclureFixes, bool ADemander) {
-  if (FGrille.FRQTOptions.Contient(SansSelection) || ACoord.Y < FGrille.FFixedRows || ACoord.Y >= FGrille.FRowCount)
+  if (FGrille.FTailles.GetRQTOptions().Contient(SansSelection) || ACoord.Y < FGrille.FTailles.GetFixedRows() ||
+      ACoord.Y >= FGrille.FTailles.GetRowCount())
     return false;
-  if (FGrille.GetRowHeights(ACoord.Y) == 0) return false;
-  if (AExclureFixes && ACoord.X < FGrille.FFixedCols && !FGrille.FRQTOptions.Contient(AvecSelectionFixedCol))
+  if (FGrille.FTailles.GetRowHeights(ACoord.Y) == 0) return false;
+  if (AExclureFixes && ACoord.X < FGrille.FTailles.GetFixedCols() &&
+      !FGrille.FTailles.GetRQTOptions().Contient(AvecSelectionFixedCol))
     return false;
   TypeInfoCumul LCumul;
   TypeInfosCell LInfos;
@@ -148,36 +153,37 @@ bool TModeleSelectionListe::TesterSelection(const TListCoord& ACoord, bool AExcl
 }
 
 bool TModeleSelectionListe::PeutCreer(const TListCoord& ACoord) {
-  return FGrille.FRQTOptions.Contient(AvecCreation) && ACoord.Y == FGrille.FFixedRows - 1 &&
+  return FGrille.FTailles.GetRQTOptions().Contient(AvecCreation) && ACoord.Y == FGrille.FTailles.GetFixedRows() - 1 &&
          !FGrille.FListe->BarreRechercheVisible() && FGrille.FListe->SurRequeteCreation(ACoord);
 }
 
 bool TModeleSelectionListe::PeutModifier(const TListCoord& ACoord) {
-  return FGrille.FRQTOptions.Contient(AvecModification) && FGrille.FListe->SurRequeteModification(ACoord);
+  return FGrille.FTailles.GetRQTOptions().Contient(AvecModification) && FGrille.FListe->SurRequeteModification(ACoord);
 }
 
 bool TModeleSelectionListe::PeutSupprimer(const TListCoord& ACoord) {
-  return FGrille.FRQTOptions.Contient(AvecSuppression) && ACoord.Y >= FGrille.FFixedRows &&
-         (ACoord.X >= FGrille.FFixedCols || FGrille.FRQTOptions.Contient(AvecSelectionFixedCol)) &&
+  return FGrille.FTailles.GetRQTOptions().Contient(AvecSuppression) && ACoord.Y >= FGrille.FTailles.GetFixedRows() &&
+         (ACoord.X >= FGrille.FTailles.GetFixedCols() ||
+          FGrille.FTailles.GetRQTOptions().Contient(AvecSelectionFixedCol)) &&
          FGrille.FListe->SurRequeteSuppression(ACoord);
 }
 
 bool TModeleSelectionListe::PeutDeplacer(const TListCoord& ACoord) {
-  return FGrille.FRQTOptions.Contient(AvecDragDrop) && ACoord.Y >= FGrille.FFixedRows &&
-         ACoord.X >= FGrille.FFixedCols && FGrille.FListe->SurRequeteDeplacement(ACoord);
+  return FGrille.FTailles.GetRQTOptions().Contient(AvecDragDrop) && ACoord.Y >= FGrille.FTailles.GetFixedRows() &&
+         ACoord.X >= FGrille.FTailles.GetFixedCols() && FGrille.FListe->SurRequeteDeplacement(ACoord);
 }
 
 void TModeleSelectionListe::DemanderSuppressionSelection() {
   if (FGrille.FLignesSelectionnees.IsEmpty()) return;
-  if (PeutSupprimer(
-          {FGrille.FFixedCols, static_cast<int32_t>(FGrille.FLignesSelectionnees[0]) + FGrille.FFixedRows - 1}))
+  if (PeutSupprimer({FGrille.FTailles.GetFixedCols(),
+                     static_cast<int32_t>(FGrille.FLignesSelectionnees[0]) + FGrille.FTailles.GetFixedRows() - 1}))
     FGrille.DemanderSuppression();
 }
 
 bool TModeleSelectionListe::LigneSelectionnableSuivante(TListCoord& ACoord) {
-  for (int32_t r = ACoord.Y + 1; r < FGrille.FRowCount; ++r) {
+  for (int32_t r = ACoord.Y + 1; r < FGrille.FTailles.GetRowCount(); ++r) {
     if (!PeutSelectionner({ACoord.X, r}, false)) continue;
-    if (FGrille.GetRowHeights(r) == 0) return false;
+    if (FGrille.FTailles.GetRowHeights(r) == 0) return false;
     ACoord.Y = r;
     return true;
   }
@@ -187,19 +193,20 @@ bool TModeleSelectionListe::LigneSelectionnableSuivante(TListCoord& ACoord) {
 bool TModeleSelectionListe::LigneSelectionnablePrecedente(TListCoord& ACoord) {
   int32_t r = ACoord.Y - 1;
   bool LTrouve = false;
-  for (; r > FGrille.FFixedRows; --r)
+  for (; r > FGrille.FTailles.GetFixedRows(); --r)
     if (PeutSelectionner({ACoord.X, r}, false)) {
       LTrouve = true;
       break;
     }
-  if (r < FGrille.FFixedRows) return false;
-  if (FGrille.GetRowHeights(r) != 0) ACoord.Y = r;
+  if (r < FGrille.FTailles.GetFixedRows()) return false;
+  if (FGrille.FTailles.GetRowHeights(r) != 0) ACoord.Y = r;
   return LTrouve;
 }
 
 TListCoord TModeleSelectionListe::PremiereCelluleSelection() const {
-  if (FGrille.FOptions.Contient(goCellSelect))
+  if (FGrille.FTailles.GetOptions().Contient(goCellSelect))
     return FGrille.FCellulesSelectionnees.empty() ? FGrille.FCurrent : FGrille.FCellulesSelectionnees[0];
   if (FGrille.FLignesSelectionnees.IsEmpty()) return FGrille.FCurrent;
-  return {FGrille.FCurrent.X, static_cast<int32_t>(FGrille.FLignesSelectionnees[0]) + FGrille.FFixedRows - 1};
+  return {FGrille.FCurrent.X,
+          static_cast<int32_t>(FGrille.FLignesSelectionnees[0]) + FGrille.FTailles.GetFixedRows() - 1};
 }

@@ -13,7 +13,7 @@
 //   TOrvikListe* g = Creer<TOrvikListe>(&LPanneau);
 //   g->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(u"Nom"_s, 120, u""_s));
 //   g->SetInterfaceur(LTable->GetInterfaceurListe());
-//   g->SetRowCount(LTable->GetNombreTri() + g->GetFixedRows());
+//   g->Tailles().SetRowCount(LTable->GetNombreTri() + g->Tailles().GetFixedRows());
 #pragma once
 
 #include <array>
@@ -56,6 +56,7 @@
 #include "grid_qt/SourisListe.h"
 #include "grid_qt/SurvolListe.h"
 #include "grid_qt/TablesColonnesListe.h"
+#include "grid_qt/TaillesListe.h"
 #include "grid_qt/TeintesListe.h"
 #include "grid_qt/ZoomListe.h"
 
@@ -112,59 +113,10 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   bool InfosCumul(int32_t ACol, int32_t ARow, TypeInfoCumul& ACumul, TypeInfosCell& AInfos);
   bool EnLectureInfosCellule() const noexcept { return FLectureInfosCellule; }
 
-  // --- Sizes
-  void ChangeSize(int32_t ANewColCount, int32_t ANewRowCount, bool AGarderSelection);
-  int32_t GetColCount() const noexcept { return FColCount; }
-  void SetColCount(int32_t AValue);
-  int32_t GetRowCount() const noexcept { return FRowCount; }
-  void SetRowCount(int32_t AValue);
-  int32_t GetFixedCols() const noexcept { return FFixedCols; }
-  void SetFixedCols(int32_t AValue);
-  int32_t GetFixedRows() const noexcept { return FFixedRows; }
-  void SetFixedRows(int32_t AValue);
-  int32_t GetDefaultColWidth() const noexcept { return FDefaultColWidth; }
-  void SetDefaultColWidth(int32_t AValue);
-  int32_t GetDefaultRowHeight() const noexcept { return FDefaultRowHeight; }
-  void SetDefaultRowHeight(int32_t AValue);
-  int32_t GetDefaultMinColWidth() const noexcept { return FDefaultMinColWidth; }
-  void SetDefaultMinColWidth(int32_t AValue);
-  int32_t GetListLineWidth() const noexcept { return FListLineWidth; }
-  void SetListLineWidth(int32_t AValue);
-  TListOptions GetOptions() const noexcept { return FOptions; }
-  void SetOptions(TListOptions AValue);
-  TRQTOptions GetRQTOptions() const noexcept { return FRQTOptions; }
-  void SetRQTOptions(TRQTOptions AValue);
-  bool GetEditable() const noexcept { return FEditable; }
-  void SetEditable(bool AValue) noexcept { FEditable = AValue; }
-  TColor GetCouleurLigneCreation() const noexcept { return FCouleurLigneCreation; }
-  void SetCouleurLigneCreation(TColor AValue);
-  // The creation line's background: the window colour (the default) is the list's own background, which
-  // follows the theme (a fixed light system colour would leave a white bar in the dark theme).
-  TColor CouleurFondLigneCreation() const noexcept {
-    return FCouleurLigneCreation == clWindow ? FCouleurFond : FCouleurLigneCreation;
-  }
-  // The stored size, else the default (also for an index beyond the array).
-  int32_t GetColWidths(int32_t ACol) const noexcept;
-  int32_t GetRowHeights(int32_t ARow) const noexcept;
-  // Raise EInvalidListOperation for an index outside the grid.
-  void SetColWidths(int32_t ACol, int32_t AValue);
-  void SetRowHeights(int32_t ARow, int32_t AValue);
-  // Whether individual sizes exist (a default-size write drops them).
-  bool AvecLargeurs() const noexcept { return !FColWidths.empty(); }
-  bool AvecHauteurs() const noexcept { return !FRowHeights.empty(); }
-  // The rows' heights with their running sums (rebuilt after a change of them all, kept up to
-  // date by SetRowHeights): what the panel's scroll bar walks.
-  const TIndexTailles& IndexHauteurs() const;
-  // A batch of size changes: not nested, the first FinMiseAJour ends it.
-  void DebutMiseAJour();
-  void FinMiseAJour();
-  bool EnMiseAJour() const noexcept { return FMiseAJourDifferee; }
-  void ColWidthsChanged();
-  int32_t GetNombreNiveaux() const noexcept { return FNombreNiveaux; }
-  void SetNombreNiveaux(int32_t AValue) noexcept { FNombreNiveaux = AValue; }
-  bool GetColonneCoche() const noexcept { return FColonneCoche; }
-  void SetColonneCoche(bool AValue) noexcept { FColonneCoche = AValue; }
-  float GetEchellePolice() const noexcept { return FEchellePolice; }
+  // --- Sizes: counts, fixed rows and columns, default sizes, options, widths and heights with their index,
+  // the update batch (grid_qt/TaillesListe.h)
+  TTaillesListe& Tailles() noexcept { return FTailles; }
+  const TTaillesListe& Tailles() const noexcept { return FTailles; }
 
   // --- Notifications to the panel (virtual, in their order)
   virtual bool SelectCell(int32_t ACol, int32_t ARow);
@@ -353,27 +305,12 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   TCanvas* FCanvasExport = nullptr;
   TCanvas* FCanvasPersonnalise = nullptr;
   std::unique_ptr<TBitmap> FBitmap;
-  int32_t FColCount = 0;
-  TTableauTailles FColWidths;
+  // The sizes (TaillesListe.cpp).
+  friend class TTaillesListe;
+  TTaillesListe FTailles{*this};
   TListCoord FCurrent;
-  int32_t FDefaultColWidth = 0;
-  int32_t FDefaultRowHeight = 0;
-  int32_t FFixedCols = 0;
-  int32_t FFixedRows = 0;
   TColor FFixedColor = 0;
-  int32_t FListLineWidth = 0;
-  TListOptions FOptions;
-  int32_t FRowCount = 0;
-  TTableauTailles FRowHeights;
-  mutable TIndexTailles FIndexHauteurs;
-  mutable bool FIndexHauteursAJour = false;
   TListCoord FTopLeft;
-  bool FMiseAJourDifferee = false;
-  uint8_t FChangementsDifferes = 0;  // 1 widths, 2 heights, 4 column tables
-  int32_t FDefaultMinColWidth = 0;
-  TColor FCouleurLigneCreation = 0;
-  TRQTOptions FRQTOptions;
-  bool FEditable = true;
   bool FDessinSuspendu = false;
   bool FLectureInfosCellule = false;
   TypeEnsemble<uint32_t> FLignesSelectionnees;
@@ -381,14 +318,11 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   friend class TDeploiementListe;
   TDeploiementListe FDeploiement{*this};
   TGridCellsSelection FCellulesSelectionnees;
-  bool FColonneCoche = false;
   // The column tables (TablesColonnesListe.cpp).
   friend class TTablesColonnesListe;
   TTablesColonnesListe FTablesColonnes{*this};
   TRef<IInterfaceurListe> FInterfaceur;
-  float FEchellePolice = 1.0F;
   TSize FTailleCaractere;
-  int32_t FNombreNiveaux = 0;
   // The zoom (ZoomListe.cpp).
   friend class TZoomListe;
   TZoomListe FZoom{*this};
@@ -480,8 +414,5 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   friend class TDiagnosticsListe;
   TDiagnosticsListe FDiagnostics{*this};
 
-  void RedimensionnerTailles(int32_t AColCount, int32_t ARowCount);
-  // The panel's search after a size change (step 1 of ChangeSize).
-  void RechercheApresTaille(bool AMemeNombreLignes);
   void TopLeftMoved(const TListCoord& AOld);
 };

@@ -34,7 +34,7 @@ void TPartiesFixesListe::SetNombreLignesFixesBas(int32_t N) {
   while (static_cast<int32_t>(FLignesBas.size()) < N) FLignesBas.push_back(TypeFixedBottomRow{});
   FLignesBas.resize(size_t(N));
   SuivreHauteursParDefaut();
-  for (TypeFixedBottomRow& l : FLignesBas) l.Cells.resize(size_t(std::max(0, Grille().GetColCount())));
+  for (TypeFixedBottomRow& l : FLignesBas) l.Cells.resize(size_t(std::max(0, Grille().Tailles().GetColCount())));
   FPanneau.RecalculerDisposition();
 }
 
@@ -50,7 +50,7 @@ int32_t TPartiesFixesListe::GetHauteurLigneFixeBas(int32_t ALigne) const {
   const TypeFixedBottomRow& l = FLignesBas[size_t(ALigne)];
   TOrvikListe& G = Grille();
   const double LZoom = G.Zoom().GetFacteurZoom();
-  if (l.DefaultRowHeight) return static_cast<int32_t>(std::lround(G.GetDefaultRowHeight() * LZoom));
+  if (l.DefaultRowHeight) return static_cast<int32_t>(std::lround(G.Tailles().GetDefaultRowHeight() * LZoom));
   const double f = l.RowHeight >= G.Zoom().GetSeuilZoom() ? G.Zoom().GetFacteurZoomGrand() : LZoom;
   return EchelleDPI(static_cast<int32_t>(std::lround(l.RowHeight * f)));
 }
@@ -73,7 +73,7 @@ void TPartiesFixesListe::AppliquerHauteursParDefaut() {
 
 void TPartiesFixesListe::SuivreHauteursParDefaut() {
   for (TypeFixedBottomRow& l : FLignesBas)
-    if (l.DefaultRowHeight) l.RowHeight = Grille().GetDefaultRowHeight();
+    if (l.DefaultRowHeight) l.RowHeight = Grille().Tailles().GetDefaultRowHeight();
 }
 
 const std::vector<TPartiesFixesListe::TypeFixedCell>* TPartiesFixesListe::CellulesLigneFixeBas(int32_t ALigne) {
@@ -88,7 +88,7 @@ void TPartiesFixesListe::RendreLignesBas() {
   if (!FImageBas) FImageBas = std::make_unique<TBitmap>();
   TDrawInfoListe D;
   Grille().CalcDrawInfo(D);
-  const int32_t LColonnes = Grille().GetColCount();
+  const int32_t LColonnes = Grille().Tailles().GetColCount();
   if (LColonnes <= 0) return;
   const int32_t T = FTitresBas;
   const int32_t LLigneV = D.HorzLineWidth, LLigneH = D.VertLineWidth;
@@ -121,15 +121,15 @@ void TPartiesFixesListe::RendreLignesBas() {
       LCellule.Rect = TRect();
       LCellule.TitleRect = TRect();
       // Columns scrolled out of view are not drawn by the grid.
-      if (j >= Grille().GetFixedCols() && j < Grille().GetLeftCol()) continue;
-      const int32_t x2 = x + Grille().GetColWidths(j) + LLigneV;
+      if (j >= Grille().Tailles().GetFixedCols() && j < Grille().GetLeftCol()) continue;
+      const int32_t x2 = x + Grille().Tailles().GetColWidths(j) + LLigneV;
       TRect R(x, y, x2 + LLigneV, y + h + LLigneH);
       if (j >= T || (LPartiel && j == D.LastVisibleCol)) {
         R.Right = std::min(R.Right, W);
         TAbstractInfoColonne* LColonne = Grille().TablesColonnes().ColonneAffichee(j);
         if (LColonne != nullptr) {
           TListRQTDrawState LEtat;
-          if (LTitre || j < Grille().GetFixedCols()) {
+          if (LTitre || j < Grille().Tailles().GetFixedCols()) {
             LEtat = {TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable};
           } else if (!LColonne->GetEditable()) {
             LEtat = {TRQTDrawState::gdNotEditable};
@@ -230,14 +230,15 @@ int32_t TPartiesFixesListe::GetLargeurColonneFixeDroite(int32_t AIndex) const {
   const TypeFixedRightCol& c = FProprietesDroite[size_t(AIndex)];
   const double LZoom = Grille().Zoom().GetFacteurZoom();
   // Like the bottom rows: the default follows the grid's, a width of its own is scaled.
-  if (c.DefaultColWidth) return static_cast<int32_t>(std::lround(Grille().GetDefaultColWidth() * LZoom));
+  if (c.DefaultColWidth) return static_cast<int32_t>(std::lround(Grille().Tailles().GetDefaultColWidth() * LZoom));
   return EchelleDPI(static_cast<int32_t>(std::lround(c.ColWidth * LZoom)));
 }
 
 int32_t TPartiesFixesListe::GetLargeurColonnesDroite() const {
   int32_t w = 0;
   for (int32_t k = 0; k < NombreColonnesFixesDroite(); ++k)
-    if (FProprietesDroite[size_t(k)].InfoColonne) w += GetLargeurColonneFixeDroite(k) + Grille().GetListLineWidth();
+    if (FProprietesDroite[size_t(k)].InfoColonne)
+      w += GetLargeurColonneFixeDroite(k) + Grille().Tailles().GetListLineWidth();
   return w;
 }
 
@@ -251,7 +252,7 @@ const std::vector<TPartiesFixesListe::TColonneFixeDroite>* TPartiesFixesListe::C
   if (FColonnesDroite.empty()) return nullptr;
   // One cell per grid row, and the footer cells after them.
   for (TColonneFixeDroite& c : FColonnesDroite)
-    c.Cells.resize(size_t(std::max(0, Grille().GetRowCount()) + c.FooterCellCnt));
+    c.Cells.resize(size_t(std::max(0, Grille().Tailles().GetRowCount()) + c.FooterCellCnt));
   return &FColonnesDroite;
 }
 
@@ -288,13 +289,13 @@ void TPartiesFixesListe::RendreColonnesDroite() {
   C.Brush().SetStyle(bsSolid);
   C.Brush().SetColor(G.Teintes().GetCouleurFond());
   C.FillRect(TRect(0, 0, FImageDroite->GetWidth(), FImageDroite->GetHeight()));
-  const int32_t F = G.GetFixedRows();
-  const bool LCreation = G.GetRQTOptions().Contient(AvecCreation) && F > 0;
+  const int32_t F = G.Tailles().GetFixedRows();
+  const bool LCreation = G.Tailles().GetRQTOptions().Contient(AvecCreation) && F > 0;
   // The grid rows in view: the fixed ones, then the scrolled ones down to the grid's bottom.
   std::vector<int32_t> LLignes(size_t(std::max(0, F)));
   std::iota(LLignes.begin(), LLignes.end(), 0);
-  for (int32_t r = G.GetTopRow(); r < G.GetRowCount(); ++r) {
-    if (G.GetRowHeights(r) <= 0) continue;
+  for (int32_t r = G.GetTopRow(); r < G.Tailles().GetRowCount(); ++r) {
+    if (G.Tailles().GetRowHeights(r) <= 0) continue;
     if (G.CellRect(0, r, false).Top >= LHautGrille) break;
     LLignes.push_back(r);
   }
@@ -351,7 +352,7 @@ void TPartiesFixesListe::RendreColonnesDroite() {
     const int32_t LPied = std::min(c.FooterCellCnt, static_cast<int32_t>(FLignesBas.size()));
     for (int32_t i = 0; i < LPied; ++i) {
       const int32_t h = GetHauteurLigneFixeBas(i);
-      Cellule(G.GetRowCount() + i, y, y + h, TListRQTDrawState(), false);
+      Cellule(G.Tailles().GetRowCount() + i, y, y + h, TListRQTDrawState(), false);
       y += h;
     }
     x += w + LLigneV;
@@ -436,7 +437,8 @@ void TPartiesFixesListe::Dessiner(TCanvas& ACanvas, const TRect& AGrille) {
   RendreLignesBas();
   RendreColonnesDroite();
   DessinerControles();
-  const bool LLignes = G.GetOptions().Contient(goFixedHorzLine) || G.GetOptions().Contient(goHorzLine);
+  const bool LLignes =
+      G.Tailles().GetOptions().Contient(goFixedHorzLine) || G.Tailles().GetOptions().Contient(goHorzLine);
   if (FImageDroite && !FImageDroite->GetEmpty()) {
     const TPoint O = OrigineColonnesDroite();
     ACanvas.Draw(O.X, O.Y, *FImageDroite);

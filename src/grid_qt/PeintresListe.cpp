@@ -430,7 +430,7 @@ void TOrvikListe::DrawTitle(const TRect& ARect, const String& ALong, const Strin
   String LTitre = ALong;
   if (!ACourt.empty() && ACourt != ALong) {
     const bool LMesureLargeurs = FPeintres.EstModeCalcSize();
-    if (LMesureLargeurs && !FOptions.Contient(goColSizing) && !ALong.empty()) {
+    if (LMesureLargeurs && !FTailles.GetOptions().Contient(goColSizing) && !ALong.empty()) {
       // Measuring a list whose columns the user does not size: the long title stays.
     } else if (LMesureLargeurs) {
       LTitre = ACourt;
@@ -534,13 +534,13 @@ void TOrvikListe::DrawTitleGlyphe(const TRect& ARect, const TypeInfoChar& AChar,
 void TPeintresListe::DrawStdCoche(const TRect& ARect, TypeCocheSelec AGenre, bool APetit) {
   TPeintre p(FGrille, u"DrawStdCoche");
   TCanvas& C = *FGrille.GetCanvasDessin();
-  if (FGrille.FColonneCoche && ARect.Left < FGrille.GetColWidths(0) && !EstEnExport())
+  if (FGrille.Tailles().GetColonneCoche() && ARect.Left < FGrille.Tailles().GetColWidths(0) && !EstEnExport())
     Remplir(C, ARect, FGrille.FCouleurFond);
   const char16_t* LNom = NomCoche(AGenre, APetit);
   if (LNom == nullptr) return;
   const TGraphic* LImage = ImageDuCacheImages(LNom);
   if (LImage == nullptr) return;
-  const TRect LBande(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FGrille.FDefaultRowHeight);
+  const TRect LBande(ARect.Left, ARect.Top, ARect.Right, ARect.Top + FGrille.Tailles().GetDefaultRowHeight());
   const TSize t = LImage->TailleAffichee();
   const TRect P = RectAligne(t.cx, t.cy, LBande, taCenter, taVerticalCenter);
   if (EstEnExport())
@@ -580,7 +580,8 @@ TRect TPeintresListe::DrawShapeTessFont(const TRect& ARect, const TypeInfoChar& 
                                         TypePerimetre APerimetre, TAlignment AHAlign, TVerticalAlignment AVAlign) {
   TPeintre p(FGrille, u"DrawShapeTessFont");
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
-  const int32_t h = FGrille.Mesures().Zoomer(FGrille.FDefaultRowHeight) - 2 * FGrille.Mesures().ZoomerAuDPI(1);
+  const int32_t h =
+      FGrille.Mesures().Zoomer(FGrille.Tailles().GetDefaultRowHeight()) - 2 * FGrille.Mesures().ZoomerAuDPI(1);
   TRect P = RectAligne(h, h, ARect, AHAlign, AVAlign);
   const int32_t d = FGrille.Mesures().MargeTexte() - FGrille.Mesures().ZoomerAuDPI(1);
   if (AHAlign == taLeftJustify) P.Offset(d, 0);
@@ -596,7 +597,8 @@ TRect TPeintresListe::DrawShapeText(const TRect& ARect, const String& ATexte, TL
   TPeintre p(FGrille, u"DrawShapeText");
   if (EstEnExport()) return TRect(ARect.Left, ARect.Top, ARect.Left, ARect.Bottom);
   TCanvas& C = *FGrille.GetCanvasDessin();
-  const int32_t h = FGrille.Mesures().Zoomer(FGrille.FDefaultRowHeight) - 2 * FGrille.Mesures().ZoomerAuDPI(1);
+  const int32_t h =
+      FGrille.Mesures().Zoomer(FGrille.Tailles().GetDefaultRowHeight()) - 2 * FGrille.Mesures().ZoomerAuDPI(1);
   int32_t w = h;
   if ((AForme == csRect || AForme == csRoundRect) && ATexte.size() > 1)
     w = DessinerFormeAvecTexte(C, AForme, TRect(0, 0, ARect.Width(), h), ACouleurs, ATexte, ASurface, APerimetre, true,
@@ -974,7 +976,7 @@ void TPeintresListe::DrawCellError(const TRect& ARect, const String&) {
 
 void TPeintresListe::PositionnerPointeurs(int32_t ACol, int32_t ARow, bool& APremier) {
   TOrvikListe& G = FGrille;
-  if (ARow < G.FFixedRows && G.FFixedRows > 0) return;
+  if (ARow < G.Tailles().GetFixedRows() && G.Tailles().GetFixedRows() > 0) return;
   if (APremier) {
     G.FListe->SurSauverPointeurs();
     G.FListe->SurAccederAuPremier({ACol, ARow});
@@ -1007,7 +1009,8 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   G.CalcDrawInfo(D);
   const TRect LColonne = G.CellRect(p, 0, false);
   TRect F(LColonne.Left, 0, LColonne.Right, 0);
-  const bool LToutes = G.FFrappe.PremiereLigneRecherche() <= 1 && G.FFrappe.DerniereLigneRecherche() == G.FRowCount - 1;
+  const bool LToutes =
+      G.FFrappe.PremiereLigneRecherche() <= 1 && G.FFrappe.DerniereLigneRecherche() == G.Tailles().GetRowCount() - 1;
   F.Top = LToutes ? 0 : G.CellRect(G.GetLeftCol(), std::max(G.FFrappe.PremiereLigneRecherche(), G.GetTopRow())).Top;
   F.Bottom = D.LastFullVisibleRow < G.FFrappe.DerniereLigneRecherche()
                  ? D.VertGridBoundary
@@ -1029,13 +1032,13 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
     DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, std::max(0, F.Top - h / 2), h, dfBas, LContraste,
                            LSelection);
   if (D.LastFullVisibleRow >= G.FFrappe.DerniereLigneRecherche() &&
-      G.FFrappe.DerniereLigneRecherche() != G.FRowCount - 1)
+      G.FFrappe.DerniereLigneRecherche() != G.Tailles().GetRowCount() - 1)
     DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, F.Bottom - h / 2, h, dfHaut, LContraste, LSelection);
   int32_t LAncre = G.GetTopRow() + (D.LastFullVisibleRow - G.GetTopRow()) / 2;
-  if (G.FOptions.Contient(goCellSelect) && !G.FCellulesSelectionnees.empty()) {
+  if (G.Tailles().GetOptions().Contient(goCellSelect) && !G.FCellulesSelectionnees.empty()) {
     LAncre = G.FCellulesSelectionnees.front().Y;
   } else if (!G.FLignesSelectionnees.IsEmpty()) {
-    LAncre = G.FFixedRows + int32_t(G.FLignesSelectionnees[0]) - 1;
+    LAncre = G.Tailles().GetFixedRows() + int32_t(G.FLignesSelectionnees[0]) - 1;
   }
   if (LAncre < G.GetTopRow() || LAncre > D.LastFullVisibleRow)
     LAncre = G.GetTopRow() + (D.LastFullVisibleRow - G.GetTopRow()) / 2;

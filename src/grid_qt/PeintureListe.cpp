@@ -75,15 +75,16 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
   TCanvas& C = *GetCanvasDessin();
   try {
     if (TAbstractInfoColonne* LColonne = FTablesColonnes.ColonneAffichee(ACol)) {
-      if (FRQTOptions.Contient(AvecCreation) && ARow == FFixedRows - 1) {
+      if (FTailles.GetRQTOptions().Contient(AvecCreation) && ARow == FTailles.GetFixedRows() - 1) {
         C.Font().Assign(Font());
         TRect R = ARect;
         LColonne->DessinerCelluleCreation(ACol, ARow, R, AEtat);
-      } else if (ARow < FFixedRows) {
+      } else if (ARow < FTailles.GetFixedRows()) {
         FZoom.AppliquerPoliceZoom();
         FPeinture.DrawColumnTitle(LColonne, ACol, ARow, ARect, AEtat);
-        if (ACol == D.LastVisibleCol && FOptions.Contient(goColSizing) &&
-            FListe->SurAutoriserChangerTailleColonne(ACol, ACol >= FFixedCols) && !FPeintres.EstEnExport()) {
+        if (ACol == D.LastVisibleCol && FTailles.GetOptions().Contient(goColSizing) &&
+            FListe->SurAutoriserChangerTailleColonne(ACol, ACol >= FTailles.GetFixedCols()) &&
+            !FPeintres.EstEnExport()) {
           const int32_t x = std::min(D.HorzGridBoundary, ARect.Right) - 1;
           C.Pen().SetColor(FLineColor);
           C.Pen().SetWidth(1);
@@ -119,7 +120,8 @@ void TOrvikListe::DrawCell(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, 
 
 int32_t TOrvikListe::HauteurEnTete(const TDrawInfoListe& D) {
   int32_t h = D.VertFixedBoundary - D.VertLineWidth;
-  if (FRQTOptions.Contient(AvecCreation) && FFixedRows > 0) h -= GetRowHeights(FFixedRows - 1) + D.VertLineWidth;
+  if (FTailles.GetRQTOptions().Contient(AvecCreation) && FTailles.GetFixedRows() > 0)
+    h -= FTailles.GetRowHeights(FTailles.GetFixedRows() - 1) + D.VertLineWidth;
   return h;
 }
 
@@ -167,7 +169,8 @@ void TPeintureListe::TracerErreurPeinture(const String& AMessage) {
 }
 
 TRect TPeintureListe::BandeLigne(int32_t ARow) {
-  if (ARow < 0 || ARow >= FGrille.FRowCount || FGrille.FColCount == 0 || FGrille.GetRowHeights(ARow) <= 0)
+  if (ARow < 0 || ARow >= FGrille.FTailles.GetRowCount() || FGrille.FTailles.GetColCount() == 0 ||
+      FGrille.FTailles.GetRowHeights(ARow) <= 0)
     return TRect();
   const TRect R = FGrille.CellRect(FGrille.GetLeftCol(), ARow, true);
   if (R.Bottom <= R.Top) return TRect();
@@ -264,8 +267,10 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
 
   if (!DeclencherEtapeDessin(1)) {
     const TColor LFond = FGrille.GetColor();
-    const bool LFixeV = FGrille.FOptions.Contient(goFixedVertLine), LFixeH = FGrille.FOptions.Contient(goFixedHorzLine);
-    const bool LV = FGrille.FOptions.Contient(goVertLine), LH = FGrille.FOptions.Contient(goHorzLine);
+    const bool LFixeV = FGrille.FTailles.GetOptions().Contient(goFixedVertLine),
+               LFixeH = FGrille.FTailles.GetOptions().Contient(goFixedHorzLine);
+    const bool LV = FGrille.FTailles.GetOptions().Contient(goVertLine),
+               LH = FGrille.FTailles.GetOptions().Contient(goHorzLine);
     DessinerLignes(D, LFixeV, LFixeH, 0, 0, 0, 0, D.HorzFixedBoundary, D.VertFixedBoundary, FGrille.FFixedLineColor,
                    FGrille.FFixedColor);
     DessinerLignes(D, LFixeV, LFixeH, FGrille.GetLeftCol(), 0, D.HorzFixedBoundary, 0, W, D.VertFixedBoundary,
@@ -287,8 +292,8 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
     if (W < FGrille.GetWidth()) C.FillRect(TRect(W, 0, FGrille.GetWidth(), D.VertGridBoundary));
     if (D.VertGridBoundary < FGrille.GetHeight())
       C.FillRect(TRect(0, D.VertGridBoundary, LLargeur, FGrille.GetHeight()));
-    const bool LCreation = FGrille.FRQTOptions.Contient(AvecCreation);
-    if (LCreation && (FColonneLibelleCreation > 0 || FGrille.FColonneCoche)) {
+    const bool LCreation = FGrille.FTailles.GetRQTOptions().Contient(AvecCreation);
+    if (LCreation && (FColonneLibelleCreation > 0 || FGrille.FTailles.GetColonneCoche())) {
       const TRect L = GetRectLigneCreation(D);
       if (!L.IsEmpty()) C.FillRect(TRect(0, L.Top, L.Left - D.HorzLineWidth, L.Bottom));
     }
@@ -299,7 +304,8 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
       C.LineTo(X, FGrille.GetHeight());
     }
     if (LCreation) DessinerLigneCreation(D);
-    if (FGrille.FFixedRows > 0 && !(FGrille.FFixedRows == 1 && LCreation)) DessinerDecorationsTitres();
+    if (FGrille.FTailles.GetFixedRows() > 0 && !(FGrille.FTailles.GetFixedRows() == 1 && LCreation))
+      DessinerDecorationsTitres();
   }
   if (OptionsLibrairies().debug) FGrille.FPrimitives.CreerBoutonsDebugHtml();
   FGrille.FPrimitives.DessinerControlesDessin();
@@ -317,51 +323,51 @@ void TPeintureListe::DessinerLignes(const TDrawInfoListe& D, bool ADoVert, bool 
   TCanvas& C = *FGrille.GetCanvasDessin();
   C.Pen().SetWidth(std::max(D.HorzLineWidth, 1));
   auto Verticales = [&] {
-    if (D.HorzLineWidth <= 0 || ACol >= FGrille.FColCount) return;
+    if (D.HorzLineWidth <= 0 || ACol >= FGrille.FTailles.GetColCount()) return;
     C.Pen().SetColor(ADoVert ? AOnColor : AOffColor);
     int32_t c = ACol;
-    int32_t x = AStartX + FGrille.GetColWidths(c) + D.HorzLineWidth / 2;
+    int32_t x = AStartX + FGrille.FTailles.GetColWidths(c) + D.HorzLineWidth / 2;
     while (x <= AStopX) {
       C.MoveTo(x, AStartY);
       C.LineTo(x, AStopY);
-      if (++c >= FGrille.FColCount) break;
-      x += FGrille.GetColWidths(c) + D.HorzLineWidth;
+      if (++c >= FGrille.FTailles.GetColCount()) break;
+      x += FGrille.FTailles.GetColWidths(c) + D.HorzLineWidth;
     }
   };
   auto Horizontales = [&] {
     if (D.VertLineWidth <= 0) return;
     int32_t r = ARow;
-    while (r < FGrille.FRowCount - 1 && FGrille.GetRowHeights(r) <= 0) ++r;
-    if (r >= FGrille.FRowCount) return;
+    while (r < FGrille.FTailles.GetRowCount() - 1 && FGrille.FTailles.GetRowHeights(r) <= 0) ++r;
+    if (r >= FGrille.FTailles.GetRowCount()) return;
     C.Pen().SetColor(ADoHorz ? AOnColor : AOffColor);
     // The segments: one per displayed column that draws lines, else the whole width.
     std::vector<std::pair<int32_t, int32_t>> LSegments;
     if (FGrille.TablesColonnes().ColonnesAffichees().Count() > 0) {
       auto Ajouter = [&](int32_t c, int32_t g) {
         TAbstractInfoColonne* d = FGrille.TablesColonnes().ColonneAffichee(c);
-        if (d == nullptr || !d->DrawLines || (c == 0 && FGrille.FColonneCoche)) return;
-        if (g + 1 >= AStartX && g + 1 <= AStopX) LSegments.emplace_back(g, g + FGrille.GetColWidths(c));
+        if (d == nullptr || !d->DrawLines || (c == 0 && FGrille.FTailles.GetColonneCoche())) return;
+        if (g + 1 >= AStartX && g + 1 <= AStopX) LSegments.emplace_back(g, g + FGrille.FTailles.GetColWidths(c));
       };
       int32_t g = 0;
-      for (int32_t c = 0; c < FGrille.FFixedCols && c < FGrille.FColCount; ++c) {
+      for (int32_t c = 0; c < FGrille.FTailles.GetFixedCols() && c < FGrille.FTailles.GetColCount(); ++c) {
         Ajouter(c, g);
-        g += FGrille.GetColWidths(c) + D.HorzLineWidth;
+        g += FGrille.FTailles.GetColWidths(c) + D.HorzLineWidth;
       }
-      for (int32_t c = FGrille.GetLeftCol(); c < FGrille.FColCount && g <= AStopX; ++c) {
+      for (int32_t c = FGrille.GetLeftCol(); c < FGrille.FTailles.GetColCount() && g <= AStopX; ++c) {
         Ajouter(c, g);
-        g += FGrille.GetColWidths(c) + D.HorzLineWidth;
+        g += FGrille.FTailles.GetColWidths(c) + D.HorzLineWidth;
       }
     } else {
       LSegments.emplace_back(AStartX, AStopX);
     }
-    int32_t y = AStartY + FGrille.GetRowHeights(r) + D.VertLineWidth / 2;
+    int32_t y = AStartY + FGrille.FTailles.GetRowHeights(r) + D.VertLineWidth / 2;
     while (y <= AStopY) {
       for (const auto& s : LSegments) {
         C.MoveTo(s.first, y);
         C.LineTo(s.second + D.HorzLineWidth, y);
       }
-      if (++r >= FGrille.FRowCount) break;
-      const int32_t h = FGrille.GetRowHeights(r);
+      if (++r >= FGrille.FTailles.GetRowCount()) break;
+      const int32_t h = FGrille.FTailles.GetRowHeights(r);
       if (h > 0) y += h + D.VertLineWidth;
     }
   };
@@ -377,7 +383,7 @@ void TPeintureListe::DessinerLignes(const TDrawInfoListe& D, bool ADoVert, bool 
 void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t ARow, int32_t AStartX, int32_t AStartY,
                                int32_t AStopX, int32_t AStopY, TColor, TListRQTDrawState AInclure) {
   // An empty region draws nothing and moves no row pointer (the rows are walked once per visible region).
-  if (ACol >= FGrille.FColCount || AStartX >= AStopX || AStartY >= AStopY) return;
+  if (ACol >= FGrille.FTailles.GetColCount() || AStartX >= AStopX || AStartY >= AStopY) return;
   TCanvas& C = *FGrille.GetCanvasDessin();
   const TRect LClip(0, 0, FGrille.FBitmap->GetWidth(), FGrille.FBitmap->GetHeight());
   FGrille.FPhaseAlternance = 3;
@@ -385,15 +391,15 @@ void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t AR
   const auto LRestaurer = SurSortie([&] {
     if (!LPremier) FGrille.FListe->SurRestaurerPointeurs();
   });
-  const int32_t LDerniereFixe = FGrille.FFixedRows - 1;
-  const bool LCreation = FGrille.FRQTOptions.Contient(AvecCreation);
+  const int32_t LDerniereFixe = FGrille.FTailles.GetFixedRows() - 1;
+  const bool LCreation = FGrille.FTailles.GetRQTOptions().Contient(AvecCreation);
   const int32_t LXCreation = LCreation ? GetXSeparateurCreation() : 0;
   TypeInfosCell LInfos;
   int32_t r = ARow;
   int32_t y = AStartY;
-  while (y < AStopY && r < FGrille.FRowCount) {
+  while (y < AStopY && r < FGrille.Tailles().GetRowCount()) {
     FGrille.FPeintres.PositionnerPointeurs(ACol, r, LPremier);
-    const int32_t h = FGrille.GetRowHeights(r);
+    const int32_t h = FGrille.Tailles().GetRowHeights(r);
     if (h <= 0) {
       ++r;
       continue;
@@ -408,21 +414,22 @@ void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t AR
     }
     int32_t c = ACol;
     int32_t x = AStartX;
-    while (x < AStopX && c < FGrille.FColCount) {
-      const int32_t w = FGrille.GetColWidths(c);
+    while (x < AStopX && c < FGrille.FTailles.GetColCount()) {
+      const int32_t w = FGrille.FTailles.GetColWidths(c);
       TRect R(x, y, x + w, y + h);
       TAbstractInfoColonne* LColonne = FGrille.TablesColonnes().ColonneAffichee(c);
       if (LColonne != nullptr) {
         if (!LColonne->DrawLines) R.Bottom += D.VertLineWidth;
-        const bool LLignesV =
-            c < FGrille.FFixedCols ? FGrille.FOptions.Contient(goFixedVertLine) : FGrille.FOptions.Contient(goVertLine);
+        const bool LLignesV = c < FGrille.FTailles.GetFixedCols()
+                                  ? FGrille.FTailles.GetOptions().Contient(goFixedVertLine)
+                                  : FGrille.FTailles.GetOptions().Contient(goVertLine);
         if (LColonne->Borders != TColonneBorders{cbLeft, cbRight} && LLignesV) {
           TAbstractInfoColonne* p = FGrille.TablesColonnes().ColonneAffichee(c - 1);
           TAbstractInfoColonne* s = FGrille.TablesColonnes().ColonneAffichee(c + 1);
           if (!LColonne->Borders.Contient(cbLeft) || p == nullptr || !p->Borders.Contient(cbRight))
             R.Left -= D.HorzLineWidth;
           if (!LColonne->Borders.Contient(cbRight) ||
-              (s != nullptr && !s->Borders.Contient(cbLeft) && c + 1 < FGrille.FColCount))
+              (s != nullptr && !s->Borders.Contient(cbLeft) && c + 1 < FGrille.FTailles.GetColCount()))
             R.Right += D.HorzLineWidth;
         }
       }
@@ -430,25 +437,27 @@ void TPeintureListe::DrawCells(const TDrawInfoListe& D, int32_t ACol, int32_t AR
       if (LCellule.Right > LClip.Left && LCellule.Left < LClip.Right && LCellule.Bottom > LClip.Top &&
           LCellule.Top < LClip.Bottom) {
         TListRQTDrawState e = AInclure;
-        if (r >= LDerniereFixe && !FGrille.FRQTOptions.Contient(SansSelection)) {
-          const bool LSel = FGrille.FOptions.Contient(goCellSelect)
-                                ? FGrille.FCellulesSelectionnees.Contains({c, r})
-                                : r >= FGrille.FFixedRows &&
-                                      FGrille.FLignesSelectionnees.Contains(uint32_t(r - FGrille.FFixedRows + 1));
+        if (r >= LDerniereFixe && !FGrille.FTailles.GetRQTOptions().Contient(SansSelection)) {
+          const bool LSel =
+              FGrille.FTailles.GetOptions().Contient(goCellSelect)
+                  ? FGrille.FCellulesSelectionnees.Contains({c, r})
+                  : r >= FGrille.FTailles.GetFixedRows() &&
+                        FGrille.FLignesSelectionnees.Contains(uint32_t(r - FGrille.FTailles.GetFixedRows() + 1));
           if (LSel) e.Inclure(TRQTDrawState::gdSelected);
         }
         if (LColonne != nullptr && !LColonne->GetEditable()) e.Inclure(TRQTDrawState::gdNotEditable);
         C.Font().Assign(FGrille.Font());
-        if (!(c == 0 && FGrille.FColonneCoche)) {
+        if (!(c == 0 && FGrille.FTailles.GetColonneCoche())) {
           TColor LFondCellule;
           const bool LLigneCreation = LCreation && r == LDerniereFixe;
-          if (r < FGrille.FFixedRows && !LLigneCreation) C.Font().SetColor(FGrille.Teintes().Couleurs().TexteTitre);
-          if (e.Contient(TRQTDrawState::gdSelected) && c >= FGrille.FFixedCols) {
+          if (r < FGrille.FTailles.GetFixedRows() && !LLigneCreation)
+            C.Font().SetColor(FGrille.Teintes().Couleurs().TexteTitre);
+          if (e.Contient(TRQTDrawState::gdSelected) && c >= FGrille.FTailles.GetFixedCols()) {
             LFondCellule = FGrille.FCouleurSelection;
             C.Font().SetColor(CouleurTexteSelection());
           } else if (LLigneCreation) {
-            LFondCellule = R.Left < LXCreation ? FGrille.FCouleurFond : FGrille.CouleurFondLigneCreation();
-          } else if (r < FGrille.FFixedRows) {
+            LFondCellule = R.Left < LXCreation ? FGrille.FCouleurFond : FGrille.FTailles.CouleurFondLigneCreation();
+          } else if (r < FGrille.FTailles.GetFixedRows()) {
             LFondCellule = FGrille.Teintes().Couleurs().FondTitre;
           } else {
             LFondCellule = FGrille.Teintes().CouleurFondEtat(e);
@@ -516,7 +525,7 @@ void TPeintureListe::DrawTotalText(const TRect& ARect, const TypeInfoCumul& ACum
   TCanvas& C = *FGrille.GetCanvasDessin();
   if (ACumul.OptionsCumul.Contient(ocEditable) && ACumul.AvecCouleurs) {
     FGrille.FPeintres.DrawEditableCumul(ARect, LAvecGenre ? String() : ACumul.Texte, AEtat, AInfos.GetTxtHAlign(),
-                                        ACumul.GetLevel(), FGrille.FNombreNiveaux, {fsBold});
+                                        ACumul.GetLevel(), FGrille.Tailles().GetNombreNiveaux(), {fsBold});
   } else if (!LAvecGenre) {
     if (FGrille.FPeintres.EstEnExport()) {
       FGrille.FPeintres.CaptureTexte(ARect, 0, ACumul.Texte, C.Font().GetStyle(), C.Font().GetColor(),
@@ -620,17 +629,18 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
   // The line's text contrasts with its level colour.
   if (LLevel < LMax)
     FGrille.GetCanvasDessin()->Font().SetColor(
-        ACumul.AvecCouleurs ? FGrille.Teintes().CouleurTexteCumul(AEtat, LLevel, FGrille.FNombreNiveaux)
+        ACumul.AvecCouleurs ? FGrille.Teintes().CouleurTexteCumul(AEtat, LLevel, FGrille.FTailles.GetNombreNiveaux())
                             : FGrille.Teintes().CouleurTexteEtat(AEtat, clNone));
-  if (FGrille.FColonneCoche && ACol == 0 && AInfos.GetDrawCell() == dwCoche) {
+  if (FGrille.FTailles.GetColonneCoche() && ACol == 0 && AInfos.GetDrawCell() == dwCoche) {
     DrawTotalText(ARect, ACumul, AInfos, AEtat);
     return;
   }
-  const TRect L(FGrille.FColonneCoche ? FGrille.GetColWidths(0) + D.HorzLineWidth : 0, ARect.Top, D.HorzGridBoundary,
-                ARect.Bottom);
+  const TRect L(FGrille.FTailles.GetColonneCoche() ? FGrille.FTailles.GetColWidths(0) + D.HorzLineWidth : 0, ARect.Top,
+                D.HorzGridBoundary, ARect.Bottom);
   auto Remplir = [&](const TRect& R) {
     if (ACumul.AvecCouleurs)
-      FGrille.FPeintres.DrawStdCumul(R, String(), AEtat, LLevel, FGrille.FNombreNiveaux, taLeftJustify, {});
+      FGrille.FPeintres.DrawStdCumul(R, String(), AEtat, LLevel, FGrille.Tailles().GetNombreNiveaux(), taLeftJustify,
+                                     {});
     else
       FGrille.FPeintres.FillStdCell(R, AEtat);
   };
@@ -657,7 +667,7 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
           DrawTotalText(T, ACumul, AInfos, AEtat);
         }
       } else {
-        if (!(FGrille.FColonneCoche && ACol == 0)) Remplir(R);
+        if (!(FGrille.FTailles.GetColonneCoche() && ACol == 0)) Remplir(R);
         int32_t LDecalage;
         if (ACol == ACumul.CustomColIndex || (ACol == 0 && ACumul.CustomColIndex == -1)) {
           DrawBoutonDeploiement(L, ACumul, AEtat, false);
@@ -693,11 +703,11 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
           Remplir(R);
         }
         const int32_t n = ACumul.GetLevel();
-        const bool LMontree = n - 1 < FGrille.FFixedCols || n - 1 >= FGrille.GetLeftCol();
+        const bool LMontree = n - 1 < FGrille.FTailles.GetFixedCols() || n - 1 >= FGrille.GetLeftCol();
         const bool LBouton =
             ACumul.CustomColIndex >= 0
                 ? ACumul.CustomColIndex == ACol
-                : (LMontree ? n == ACol + 1 : n == ACol + FGrille.FFixedCols - FGrille.GetLeftCol() + 1);
+                : (LMontree ? n == ACol + 1 : n == ACol + FGrille.FTailles.GetFixedCols() - FGrille.GetLeftCol() + 1);
         if (LBouton) {
           const TRect c(R.Left - FGrille.Mesures().GetIndentationCumul(ACumul, false), R.Top, R.Right, R.Bottom);
           R.Left = std::max(R.Left, DrawBoutonDeploiement(c, ACumul, AEtat, false).Right);
@@ -717,17 +727,18 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
 }
 
 int32_t TPeintureListe::GetXSeparateurCreation() {
-  if (FGrille.FColonneCoche && FColonneLibelleCreation < 2)
-    return FGrille.FColCount > 0 ? FGrille.GetColWidths(0) + FGrille.FListLineWidth : 0;
-  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > FGrille.FColCount - 1) return 0;
+  if (FGrille.FTailles.GetColonneCoche() && FColonneLibelleCreation < 2)
+    return FGrille.FTailles.GetColCount() > 0 ? FGrille.FTailles.GetColWidths(0) + FGrille.FTailles.GetListLineWidth()
+                                              : 0;
+  if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > FGrille.FTailles.GetColCount() - 1) return 0;
   int32_t c = FColonneLibelleCreation;
-  if (c >= FGrille.FFixedCols && c < FGrille.GetLeftCol()) c = FGrille.GetLeftCol();
-  return FGrille.CellRect(c, 0).Left - FGrille.FListLineWidth;
+  if (c >= FGrille.FTailles.GetFixedCols() && c < FGrille.GetLeftCol()) c = FGrille.GetLeftCol();
+  return FGrille.CellRect(c, 0).Left - FGrille.FTailles.GetListLineWidth();
 }
 
 TRect TPeintureListe::GetRectLigneCreation(const TDrawInfoListe& D) {
-  if (FGrille.FFixedRows <= 0) return TRect();
-  const TRect c = FGrille.CellRect(D.LastFullVisibleCol, FGrille.FFixedRows - 1);
+  if (FGrille.FTailles.GetFixedRows() <= 0) return TRect();
+  const TRect c = FGrille.CellRect(D.LastFullVisibleCol, FGrille.FTailles.GetFixedRows() - 1);
   return TRect(GetXSeparateurCreation(), c.Top, D.HorzGridBoundary - 1, c.Bottom);
 }
 
@@ -737,9 +748,9 @@ void TPeintureListe::DessinerLigneCreation(const TDrawInfoListe& D) {
   if (R.Height() <= 0) return;
   TCanvas& C = *FGrille.GetCanvasDessin();
   C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(FGrille.CouleurFondLigneCreation());
+  C.Brush().SetColor(FGrille.FTailles.CouleurFondLigneCreation());
   C.FillRect(R);
-  if (FColonneLibelleCreation > (FGrille.FColonneCoche ? 1 : 0)) {
+  if (FColonneLibelleCreation > (FGrille.FTailles.GetColonneCoche() ? 1 : 0)) {
     C.Pen().SetColor(FGrille.FLineColor);
     C.Pen().SetWidth(1);
     C.MoveTo(R.Left, R.Top);
@@ -802,8 +813,8 @@ void TPeintureListe::DessinerDecorationsTitres() {
   if (FGrille.TablesColonnes().ColonnesAffichees().Count() == 0) {
     C.FillRect(TRect(0, H, FGrille.FGeometrie.GetLargeurUtile(D), H + LBande));
   } else {
-    for (int32_t c = 0; c < FGrille.FColCount && c <= D.LastVisibleCol; ++c) {
-      if (c >= FGrille.FFixedCols && c < FGrille.GetLeftCol()) continue;
+    for (int32_t c = 0; c < FGrille.FTailles.GetColCount() && c <= D.LastVisibleCol; ++c) {
+      if (c >= FGrille.FTailles.GetFixedCols() && c < FGrille.GetLeftCol()) continue;
       TAbstractInfoColonne* d = FGrille.TablesColonnes().ColonneAffichee(c);
       if (d == nullptr || !d->DrawTitleLine) continue;
       const TRect r = FGrille.CellRect(c, 0);
@@ -811,19 +822,20 @@ void TPeintureListe::DessinerDecorationsTitres() {
       C.FillRect(TRect(r.Left - D.HorzLineWidth, H, r.Right + D.HorzLineWidth, H + LBande));
     }
   }
-  const int32_t LLigneTitre = FGrille.FFixedRows - (FGrille.FRQTOptions.Contient(AvecCreation) ? 2 : 1);
+  const int32_t LLigneTitre =
+      FGrille.FTailles.GetFixedRows() - (FGrille.FTailles.GetRQTOptions().Contient(AvecCreation) ? 2 : 1);
   for (int32_t k = 1; k <= FGrille.FListe->NombreTris(); ++k) {
     TCurseurTri* t = FGrille.FListe->CurseurTri(k);
     if (t == nullptr || t->GetNumeroColonne() <= 0) continue;
     const int32_t p = FGrille.TablesColonnes().GetRangAffichage(t->GetNumeroColonne()) - 1;
     if (p < 0) continue;
-    if (p < FGrille.FFixedCols || (p >= FGrille.GetLeftCol() && p <= D.LastVisibleCol))
+    if (p < FGrille.FTailles.GetFixedCols() || (p >= FGrille.GetLeftCol() && p <= D.LastVisibleCol))
       DessinerFlecheTri(FGrille.CellRect(p, LLigneTitre), k);
   }
 }
 
 void TPeintureListe::DessinerMarquesSelection() {
-  if (FGrille.FRQTOptions.Contient(SansSelection) || FGrille.FCellulesSelectionnees.empty()) return;
+  if (FGrille.FTailles.GetRQTOptions().Contient(SansSelection) || FGrille.FCellulesSelectionnees.empty()) return;
   std::vector<int32_t> LLignes;
   for (const TListCoord& c : FGrille.FCellulesSelectionnees) LLignes.push_back(c.Y);
   std::sort(LLignes.begin(), LLignes.end());
@@ -831,10 +843,11 @@ void TPeintureListe::DessinerMarquesSelection() {
   TCanvas& C = *FGrille.GetCanvasDessin();
   const TColor LCouleur = FGrille.Teintes().CouleurFondSelection();
   for (const int32_t r : LLignes) {
-    TRect R = FGrille.CellRect(FGrille.FFixedCols > 0 ? FGrille.FFixedCols - 1 : FGrille.GetLeftCol(), r);
+    TRect R = FGrille.CellRect(
+        FGrille.FTailles.GetFixedCols() > 0 ? FGrille.FTailles.GetFixedCols() - 1 : FGrille.GetLeftCol(), r);
     if (R.IsEmpty()) continue;
     R.Left = 0;
-    FGrille.FListe->SurSelectCustomRect(0, r, FGrille.FOptions.Contient(goCellSelect) ? ctkCell : ctkRow,
+    FGrille.FListe->SurSelectCustomRect(0, r, FGrille.FTailles.GetOptions().Contient(goCellSelect) ? ctkCell : ctkRow,
                                         srdLeftColFixedDraw, R);
     if (R.IsEmpty()) return;
     RemplirRectAlpha(C, 30, R, clNone, LCouleur);

@@ -91,13 +91,13 @@ void ChargerTris(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, TKVCu
 
 int32_t LargeurMinimalePersistee(TOrvikListe& AGrille, const TAbstractInfoColonne& AColonne) {
   const int32_t LCar = AColonne.NombreMinChar > 0 ? AColonne.NombreMinChar * LargeurCaractere(AGrille) : 0;
-  return std::max({1, AGrille.GetDefaultMinColWidth(), LCar});
+  return std::max({1, AGrille.Tailles().GetDefaultMinColWidth(), LCar});
 }
 
 void EcrireColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, uint8_t AFlags,
                     TKVCustomSkinListe* APanneau) {
   APersistance.DefinirLargeurCaractere(LargeurCaractere(AGrille));
-  const bool LLargeurs = (AFlags & fpcLargeurs) != 0 && AGrille.GetOptions().Contient(goColSizing);
+  const bool LLargeurs = (AFlags & fpcLargeurs) != 0 && AGrille.Tailles().GetOptions().Contient(goColSizing);
   // Every column of the user's order, hidden ones included: a hidden column stays hidden.
   int32_t LRang = 0;
   for (TAbstractInfoColonne* c : AGrille.TablesColonnes().ColonnesOrdonnees().Elements()) {
@@ -118,7 +118,7 @@ void EcrireColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, ui
   if ((AFlags & fpcVerrouillees) != 0 && APanneau != nullptr)
     APersistance.EcrireNombreColonnesVerrouillees(APanneau->GetNombreColonnesVerrouillees());
   if ((AFlags & fpcNiveaux) != 0)
-    APersistance.EcrireNiveaux(AGrille.GetNombreNiveaux(),
+    APersistance.EcrireNiveaux(AGrille.Tailles().GetNombreNiveaux(),
                                APanneau != nullptr ? APanneau->Tris().GetNiveauCourant() : 0);
 }
 
@@ -127,10 +127,10 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
   APersistance.DefinirLargeurCaractere(LargeurCaractere(AGrille));
   bool LTrouve = false;
   std::vector<TypeRangVisibilite> LRangs;
-  const bool LLargeurs = (AFlags & fpcLargeurs) != 0 && AGrille.GetOptions().Contient(goColSizing);
-  AGrille.DebutMiseAJour();
+  const bool LLargeurs = (AFlags & fpcLargeurs) != 0 && AGrille.Tailles().GetOptions().Contient(goColSizing);
+  AGrille.Tailles().DebutMiseAJour();
   {
-    const auto LFin = SurSortie([&AGrille] { AGrille.FinMiseAJour(); });
+    const auto LFin = SurSortie([&AGrille] { AGrille.Tailles().FinMiseAJour(); });
     const std::vector<TAbstractInfoColonne*> LOrdre = AGrille.TablesColonnes().ColonnesOrdonnees().Elements();
     for (size_t i = 0; i < LOrdre.size() && LOrdre[i] != nullptr; ++i) {
       TAbstractInfoColonne& c = *LOrdre[i];
@@ -171,7 +171,7 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
   if (LTrouve) {
     int32_t n = 0, LCourant = 0;
     if ((AFlags & fpcVerrouillees) != 0 && APanneau != nullptr && APersistance.LireNombreColonnesVerrouillees(n))
-      APanneau->SetNombreColonnesVerrouillees(std::clamp(n, 0, AGrille.GetColCount()));
+      APanneau->SetNombreColonnesVerrouillees(std::clamp(n, 0, AGrille.Tailles().GetColCount()));
     if ((AFlags & fpcNiveaux) == 0 || !APersistance.LireNiveaux(n, LCourant)) n = LCourant = 0;
     n = std::clamp(n, 0, CNiveauxMaxPersistes);
     LCourant = std::clamp(LCourant, 0, n);
@@ -179,7 +179,7 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
       APanneau->Tris().SetNombreNiveaux(n);
       APanneau->Tris().SetNiveauCourant(LCourant);
     } else {
-      AGrille.SetNombreNiveaux(n);
+      AGrille.Tailles().SetNombreNiveaux(n);
     }
   }
   return LTrouve;

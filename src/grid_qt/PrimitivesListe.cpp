@@ -170,7 +170,7 @@ TDrawControl* TPrimitivesListe::CreerBoutonCaracteres(const String& ANom, const 
                                                       uint8_t ACible) {
   TCellButton* b = CreerPrimitive<TCellButton>(ACible, ANom, AHint);
   if (b == nullptr) return nullptr;
-  const int32_t LHauteur = ATaille == 0 ? FGrille.FDefaultRowHeight : ATaille;
+  const int32_t LHauteur = ATaille == 0 ? FGrille.FTailles.GetDefaultRowHeight() : ATaille;
   b->AffecterInfosCaracteres(ACaractere1, ACaractere2);
   b->SetTailleImage(LHauteur, ALargeur == 0 ? LHauteur : ALargeur);
   b->OnClick = std::move(AOnClick);
@@ -235,7 +235,7 @@ TDrawControl* TPrimitivesListe::CreerImageGlyphe(const String& ANom, const TypeI
                                                  const String& AHint, int32_t ATaille, uint8_t ACible) {
   TDrawImage* i = CreerPrimitive<TDrawImage>(ACible, ANom, AHint);
   if (i == nullptr) return nullptr;
-  const int32_t LTaille = ATaille == 0 ? FGrille.FDefaultRowHeight - EchelleDPICanevas(2) : ATaille;
+  const int32_t LTaille = ATaille == 0 ? FGrille.FTailles.GetDefaultRowHeight() - EchelleDPICanevas(2) : ATaille;
   i->AffecterInfosCaracteres(ACaractere, TypeInfoChar::Empty());
   i->SetTailleImage(LTaille, LTaille);
   return i;
@@ -258,7 +258,7 @@ void TPrimitivesListe::CreerBoutonsDebugHtml() {
     b->Document = d;
     b->AffecterInfosCaracteres(TypeInfoChar::CreateBasic(CGlypheDebugHtml, clNone, efsNormal, rNormal),
                                TypeInfoChar::Empty());
-    b->SetTailleImage(FGrille.FDefaultRowHeight, FGrille.FDefaultRowHeight);
+    b->SetTailleImage(FGrille.FTailles.GetDefaultRowHeight(), FGrille.FTailles.GetDefaultRowHeight());
     // Standing on white over the text.
     b->SetCouleurs(TCtrlColors::CreateMulti(CEncreDebugHtml, CFondDebugHtml, clNone));
     b->FondPlein = true;

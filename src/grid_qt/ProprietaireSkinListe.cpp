@@ -19,9 +19,9 @@ void TProprietaireSkinListe::TopLeftChanged() {
   // rows below the grid and the last page (no empty space after the last
   // row): a vertical step elsewhere leaves it as it is and moves the thumb.
   TOrvikListe* G = P.FGrille;
-  const TIndexTailles& I = G->IndexHauteurs();
-  const bool LLoinDeLaFin =
-      I.Somme(G->GetTopRow(), G->GetRowCount()) > int64_t(G->GetClientHeight()) + G->GetListLineWidth();
+  const TIndexTailles& I = G->Tailles().IndexHauteurs();
+  const bool LLoinDeLaFin = I.Somme(G->GetTopRow(), G->Tailles().GetRowCount()) >
+                            int64_t(G->GetClientHeight()) + G->Tailles().GetListLineWidth();
   if (LSeulHaut && LLoinDeLaFin && P.FPartiesFixes.NombreLignesFixesBas() == 0) {
     P.FAscV->MettreAJourPosition();
     // The panel's own parts beside the rows (the fixed columns on the right) follow them.
@@ -360,8 +360,8 @@ void TProprietaireSkinListe::SurCalculLargeurColonne(int32_t ACol, int32_t& ALar
 int32_t TProprietaireSkinListe::LargeurUtileColonnes() {
   TKVCustomSkinListe& P = FPanneau;
   if (!P.Construit()) return -1;
-  const int32_t LBordures =
-      (P.FGrille->GetColCount() - 1) * P.FGrille->GetListLineWidth() + (P.FAscV->GetVisible() ? P.FLargeurV + 1 : 2);
+  const int32_t LBordures = (P.FGrille->Tailles().GetColCount() - 1) * P.FGrille->Tailles().GetListLineWidth() +
+                            (P.FAscV->GetVisible() ? P.FLargeurV + 1 : 2);
   return P.GetWidth() - LBordures;
 }
 

@@ -55,7 +55,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
   if (Key != 0) FListe->KeyDown(Key, Shift);
   if (Key == 0) return;
-  if (!AccepterTouche(Key, Shift) || FFixedRows >= FRowCount) {
+  if (!AccepterTouche(Key, Shift) || FTailles.GetFixedRows() >= FTailles.GetRowCount()) {
     Key = 0;
     return;
   }
@@ -65,8 +65,8 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   const TListCoord P = FGeometrie.GetNombreVisibles(D);
   const bool LCtrl = Shift.Contains(TShiftStateItem::ssCtrl);
   const auto LRestreindreVue = [&] {
-    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
-    TGeometrieListe::RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FTailles.GetColCount() - 1, FTailles.GetRowCount() - 1}, D);
+    TGeometrieListe::RestreindreCoord(L, FTailles.GetFixedCols(), FTailles.GetFixedRows(), LMax.X, LMax.Y);
   };
   if (LCtrl) {
     switch (Key) {
@@ -77,10 +77,10 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
         T.Y = D.LastFullVisibleRow;
         break;
       case VK_END:
-        T = {FColCount - 1, FRowCount - 1};
+        T = {FTailles.GetColCount() - 1, FTailles.GetRowCount() - 1};
         break;
       case VK_HOME:
-        T = {FFixedCols, FFixedRows};
+        T = {FTailles.GetFixedCols(), FTailles.GetFixedRows()};
         break;
       case VK_UP:
       case VK_DOWN:
@@ -103,27 +103,28 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
         if (CanEditModify() && (FEdition.GetEtatSouris() & 4) != 0) FListe->SelectionChangee();
         break;
       case VK_PRIOR:
-        T.Y = T.Y > FFixedRows + P.Y - 1 ? T.Y - P.Y : FFixedRows;
+        T.Y = T.Y > FTailles.GetFixedRows() + P.Y - 1 ? T.Y - P.Y : FTailles.GetFixedRows();
         break;
       case VK_NEXT:
-        T.Y = T.Y < FRowCount - 1 - P.Y ? T.Y + P.Y : FRowCount - 1;
+        T.Y = T.Y < FTailles.GetRowCount() - 1 - P.Y ? T.Y + P.Y : FTailles.GetRowCount() - 1;
         break;
       case VK_HOME:
-        T.Y = FFixedRows;
+        T.Y = FTailles.GetFixedRows();
         break;
       case VK_END:
-        T.Y = FRowCount - 1;
+        T.Y = FTailles.GetRowCount() - 1;
         break;
       case VK_UP:
-        if (T.Y > FFixedRows) FSelection.LigneSelectionnablePrecedente(T);
+        if (T.Y > FTailles.GetFixedRows()) FSelection.LigneSelectionnablePrecedente(T);
         break;
       case VK_DOWN:
-        if (T.Y < FRowCount - 1) FSelection.LigneSelectionnableSuivante(T);
+        if (T.Y < FTailles.GetRowCount() - 1) FSelection.LigneSelectionnableSuivante(T);
         break;
       case VK_LEFT:
       case VK_RIGHT:
-        if (FOptions.Contient(goCellSelect))
-          T.X = std::clamp(T.X + (Key == VK_LEFT ? -1 : 1), FFixedCols, std::max(FFixedCols, FColCount - 1));
+        if (FTailles.GetOptions().Contient(goCellSelect))
+          T.X = std::clamp(T.X + (Key == VK_LEFT ? -1 : 1), FTailles.GetFixedCols(),
+                           std::max(FTailles.GetFixedCols(), FTailles.GetColCount() - 1));
         else
           MouvementArborescent(T, Key == VK_RIGHT);
         break;
@@ -138,11 +139,12 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
     DonnerFocusSiPossible(this);
     return;
   }
-  TGeometrieListe::RestreindreCoord(T, FFixedCols, FFixedRows, FColCount - 1, FRowCount - 1);
+  TGeometrieListe::RestreindreCoord(T, FTailles.GetFixedCols(), FTailles.GetFixedRows(), FTailles.GetColCount() - 1,
+                                    FTailles.GetRowCount() - 1);
   if (!FSelection.PeutSelectionner(T, true)) return;
   FFrappe.FinRecherche();
-  const bool LPlage = FRQTOptions.Contient(AvecMultiSelec) && Shift.Contains(TShiftStateItem::ssShift);
-  if (FOptions.Contient(goCellSelect)) {
+  const bool LPlage = FTailles.GetRQTOptions().Contient(AvecMultiSelec) && Shift.Contains(TShiftStateItem::ssShift);
+  if (FTailles.GetOptions().Contient(goCellSelect)) {
     if (LPlage && !FCellulesSelectionnees.empty())
       FSelection.SelectionnerBlocCellules(FCellulesSelectionnees[0], T);
     else
@@ -155,8 +157,8 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (T.Y < L.Y || T.Y > L.Y + P.Y - 1) L.Y = T.Y;
   if (T.X < L.X || T.X > L.X + P.X) L.X = T.X;
   if (!(L == FTopLeft)) {
-    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FColCount - 1, FRowCount - 1}, D);
-    TGeometrieListe::RestreindreCoord(L, FFixedCols, FFixedRows, LMax.X, LMax.Y);
+    const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FTailles.GetColCount() - 1, FTailles.GetRowCount() - 1}, D);
+    TGeometrieListe::RestreindreCoord(L, FTailles.GetFixedCols(), FTailles.GetFixedRows(), LMax.X, LMax.Y);
     if (!(L == FTopLeft)) SetTopLeft(L.X, L.Y);
   }
   MoveCurrent(T.X, T.Y);
@@ -193,7 +195,7 @@ void TOrvikListe::MouvementArborescent(TListCoord& T, bool ADroite) {
     if (!LFils.empty()) LCible = LFils.front();
   }
   if (LCible == 0 || LIndex == nullptr) return;
-  if (const int32_t LRang = LIndex->GetRang(LCible); LRang > 0) T.Y = LRang + FFixedRows - 1;
+  if (const int32_t LRang = LIndex->GetRang(LCible); LRang > 0) T.Y = LRang + FTailles.GetFixedRows() - 1;
 }
 
 // ---------------------------------------------------------------------------

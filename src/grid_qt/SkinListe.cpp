@@ -125,8 +125,8 @@ void TKVAscenseurListe::Defiler(TScrollCode ACode, int32_t& APosition) {
 
 void TKVAscenseurListe::MettreAJourPlage() {
   // No empty space after the last row and column: the top-left that still shows the last cell.
-  const TListCoord LMax =
-      FGrille->Geometrie().CalcMaxTopLeft({FGrille->GetColCount() - 1, FGrille->GetRowCount() - 1}, [&] {
+  const TListCoord LMax = FGrille->Geometrie().CalcMaxTopLeft(
+      {FGrille->Tailles().GetColCount() - 1, FGrille->Tailles().GetRowCount() - 1}, [&] {
         TDrawInfoListe D;
         FGrille->CalcDrawInfo(D);
         return D;
@@ -201,37 +201,39 @@ void TKVAscenseurHListe::Disposer() {
 }
 
 int32_t TKVAscenseurHListe::TailleElement(int32_t AIndex) const {
-  return AIndex >= 0 && AIndex < FGrille->GetColCount() ? FGrille->GetColWidths(AIndex) : 0;
+  return AIndex >= 0 && AIndex < FGrille->Tailles().GetColCount() ? FGrille->Tailles().GetColWidths(AIndex) : 0;
 }
 
 int32_t TKVAscenseurHListe::TailleContenu() const {
   int32_t s = 0;
-  const int32_t L = FGrille->GetListLineWidth();
-  for (int32_t c = FGrille->GetFixedCols(); c < FGrille->GetColCount(); ++c) s += TailleElement(c) + L;
+  const int32_t L = FGrille->Tailles().GetListLineWidth();
+  for (int32_t c = FGrille->Tailles().GetFixedCols(); c < FGrille->Tailles().GetColCount(); ++c)
+    s += TailleElement(c) + L;
   return s > 0 ? s - L : 0;
 }
 
 int32_t TKVAscenseurHListe::TailleVisible() const {
-  const int32_t L = FGrille->GetListLineWidth();
+  const int32_t L = FGrille->Tailles().GetListLineWidth();
   int32_t v = FListe->GetWidth() - (FListe->AscenseurV()->GetVisible() ? FListe->GetLargeurAscenseurV() + 1 : 2);
-  for (int32_t c = 0; c < FGrille->GetFixedCols(); ++c) v -= TailleElement(c) + L;
+  for (int32_t c = 0; c < FGrille->Tailles().GetFixedCols(); ++c) v -= TailleElement(c) + L;
   return std::max(0, v);
 }
 
 TDefilementListe TKVAscenseurHListe::Parcours() const {
   TDefilementListe d;
-  for (int32_t c = 0; c < FGrille->GetColCount(); ++c) d.Tailles.push_back(TailleElement(c));
-  d.Premier = FGrille->GetFixedCols();
+  for (int32_t c = 0; c < FGrille->Tailles().GetColCount(); ++c) d.Tailles.push_back(TailleElement(c));
+  d.Premier = FGrille->Tailles().GetFixedCols();
   d.Visible = FGrille->GetLeftCol();
   d.Etendue = FGrille->GetClientWidth();
-  d.Ligne = FGrille->GetListLineWidth();
+  d.Ligne = FGrille->Tailles().GetListLineWidth();
   d.Maximum = FBarre->GetMax();
   d.Page = FBarre->GetPageSize();
   return d;
 }
 
 void TKVAscenseurHListe::SetPremierElement(int32_t AIndex) {
-  if (AIndex >= FGrille->GetFixedCols() && AIndex < FGrille->GetColCount()) FGrille->SetLeftCol(AIndex);
+  if (AIndex >= FGrille->Tailles().GetFixedCols() && AIndex < FGrille->Tailles().GetColCount())
+    FGrille->SetLeftCol(AIndex);
 }
 
 bool TKVAscenseurHListe::AvecPartieVisible() const {
@@ -288,37 +290,39 @@ void TKVAscenseurVListe::Disposer() {
 int32_t TKVAscenseurVListe::HauteurMinimale() const { return 2 * std::max(0, GetWidth() - 2) + FCurseur; }
 
 int32_t TKVAscenseurVListe::TailleElement(int32_t AIndex) const {
-  return AIndex >= 0 && AIndex < FGrille->GetRowCount() ? FGrille->GetRowHeights(AIndex) : 0;
+  return AIndex >= 0 && AIndex < FGrille->Tailles().GetRowCount() ? FGrille->Tailles().GetRowHeights(AIndex) : 0;
 }
 
 int32_t TKVAscenseurVListe::TailleContenu() const {
-  const int64_t s = FGrille->IndexHauteurs().Somme(FGrille->GetFixedRows(), FGrille->GetRowCount());
-  return s > 0 ? static_cast<int32_t>(std::min<int64_t>(s - FGrille->GetListLineWidth(), INT32_MAX)) : 0;
+  const int64_t s =
+      FGrille->Tailles().IndexHauteurs().Somme(FGrille->Tailles().GetFixedRows(), FGrille->Tailles().GetRowCount());
+  return s > 0 ? static_cast<int32_t>(std::min<int64_t>(s - FGrille->Tailles().GetListLineWidth(), INT32_MAX)) : 0;
 }
 
 int32_t TKVAscenseurVListe::TailleVisible() const {
-  const int32_t L = FGrille->GetListLineWidth();
+  const int32_t L = FGrille->Tailles().GetListLineWidth();
   int32_t v = FListe->GetHeight() - (FListe->AscenseurH()->GetVisible() ? FListe->GetHauteurAscenseurH() + 1 : 2) -
               FListe->HauteurZoneLibre() - FListe->PartiesFixes().GetHauteurLignesBas();
-  for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r)
+  for (int32_t r = 0; r < FGrille->Tailles().GetFixedRows(); ++r)
     if (TailleElement(r) > 0) v -= TailleElement(r) + L;
   return std::max(0, v);
 }
 
 TDefilementListe TKVAscenseurVListe::Parcours() const {
   TDefilementListe d;
-  d.Index = &FGrille->IndexHauteurs();
-  d.Premier = FGrille->GetFixedRows();
+  d.Index = &FGrille->Tailles().IndexHauteurs();
+  d.Premier = FGrille->Tailles().GetFixedRows();
   d.Visible = FGrille->GetTopRow();
   d.Etendue = FGrille->GetClientHeight();
-  d.Ligne = FGrille->GetListLineWidth();
+  d.Ligne = FGrille->Tailles().GetListLineWidth();
   d.Maximum = FBarre->GetMax();
   d.Page = FBarre->GetPageSize();
   return d;
 }
 
 void TKVAscenseurVListe::SetPremierElement(int32_t AIndex) {
-  if (AIndex >= FGrille->GetFixedRows() && AIndex < FGrille->GetRowCount()) FGrille->SetTopRow(AIndex);
+  if (AIndex >= FGrille->Tailles().GetFixedRows() && AIndex < FGrille->Tailles().GetRowCount())
+    FGrille->SetTopRow(AIndex);
 }
 
 bool TKVAscenseurVListe::AvecPartieVisible() const {
@@ -413,12 +417,12 @@ bool TKVCustomSkinListe::DebutMiseAJour() {
   const bool LDeja = FMiseAJour;
   FEnAttente = 0;
   FMiseAJour = true;
-  FGrille->DebutMiseAJour();
+  FGrille->Tailles().DebutMiseAJour();
   return !LDeja;
 }
 
 void TKVCustomSkinListe::FinMiseAJour() {
-  FGrille->FinMiseAJour();
+  FGrille->Tailles().FinMiseAJour();
   FPartiesFixes.SuivreHauteursParDefaut();
   FMiseAJour = false;
   if ((FEnAttente & 2) != 0) FBoutons.MettreAJourVisibiliteBarres();
@@ -434,7 +438,7 @@ int32_t TKVCustomSkinListe::CalculerHauteurZoneLibre(int32_t ALargeur) {
   TRect R(0, 0, std::max(1, ALargeur), 0);
   C.DrawText(FZoneLibre->GetCaption(), R, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   const int32_t h = R.Height();
-  return std::max(static_cast<int32_t>(h * 1.2), static_cast<int32_t>(FGrille->GetDefaultRowHeight() * 1.5));
+  return std::max(static_cast<int32_t>(h * 1.2), static_cast<int32_t>(FGrille->Tailles().GetDefaultRowHeight() * 1.5));
 }
 
 void TKVCustomSkinListe::RecalculerDisposition() {
@@ -456,7 +460,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
   // The vertical bar stands right after the last column when the columns do not fill the width.
   if (v && LAjuste && D.HorzGridBoundary < LLargeur) {
     LLargeur = D.HorzGridBoundary;
-    if (D.LastFullVisibleCol == FGrille->GetColCount() - 1 && LLargeur > 0) LLargeur -= D.HorzLineWidth;
+    if (D.LastFullVisibleCol == FGrille->Tailles().GetColCount() - 1 && LLargeur > 0) LLargeur -= D.HorzLineWidth;
   }
   FHauteurZoneLibre = CalculerHauteurZoneLibre(LLargeur);
   LHauteur -= FHauteurZoneLibre;
@@ -474,7 +478,7 @@ void TKVCustomSkinListe::RecalculerDisposition() {
   const int32_t LGaucheV = LAjuste ? LLargeur + LDroite + 1 : GetWidth() - FLargeurV;
   FAscV->SetBounds(LGaucheV, 0, FLargeurV, LHautAscV);
   if (h) {
-    FAscH->MargeGauche = FGrille->GetFixedCols() == 0 ? 0 : D.HorzFixedBoundary + 1;
+    FAscH->MargeGauche = FGrille->Tailles().GetFixedCols() == 0 ? 0 : D.HorzFixedBoundary + 1;
     FAscH->Ajuste = LAjuste;
     FAscH->SetBounds(0, LHautH, LAjuste ? LLargeur + 2 : LGaucheV, FHauteurH);
     FAscH->Disposer();
@@ -524,8 +528,8 @@ void TKVCustomSkinListe::Paint() {
 
 void TKVCustomSkinListe::SetNombreLignes(int32_t ANombre, int32_t AMode, int32_t ATopRow) {
   FBarreRecherche.ActiverRelance();
-  FGrille->ChangeSize(FGrille->GetColCount(), ANombre + FGrille->GetFixedRows(), true);
-  if (ATopRow > 0) FGrille->SetTopRow(ATopRow + FGrille->GetFixedRows() - 1);
+  FGrille->Tailles().ChangeSize(FGrille->Tailles().GetColCount(), ANombre + FGrille->Tailles().GetFixedRows(), true);
+  if (ATopRow > 0) FGrille->SetTopRow(ATopRow + FGrille->Tailles().GetFixedRows() - 1);
   if (FGrille->HandleAllocated()) {
     FGrille->Invalidate();
     if (AMode == 2) FGrille->ClampInView(FGrille->GetCurrent());
@@ -543,8 +547,8 @@ void TKVCustomSkinListe::MettreAJourLibelles() {
   if (!Construit()) return;
   TKVLabel* E = FAscH->Extraction();
   if (E->GetVisible() && FLibelleExtraction->GetAutomatique())
-    FLibelleExtraction->SetCaption(
-        EntierAvecSeparateurMilliers(std::max(0, FGrille->GetRowCount() - FGrille->GetFixedRows())));
+    FLibelleExtraction->SetCaption(EntierAvecSeparateurMilliers(
+        std::max(0, FGrille->Tailles().GetRowCount() - FGrille->Tailles().GetFixedRows())));
   TKVLabel* S = FAscH->Selection();
   if (S->GetVisible()) {
     const int32_t n = static_cast<int32_t>(FGrille->LignesSelectionnees().Count());

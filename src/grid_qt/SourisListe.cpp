@@ -74,7 +74,7 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     CalcDrawInfo(D);
     const TListCoord C = MouseCoord(X, Y);
     if (C.X < 0 || C.Y < 0 || Y >= D.VertGridBoundary) return LFin();
-    if (FColonneCoche && C.X == 0 && C.Y >= FFixedRows && FEdition.EditerCellules(C)) return;
+    if (FTailles.GetColonneCoche() && C.X == 0 && C.Y >= FTailles.GetFixedRows() && FEdition.EditerCellules(C)) return;
     TypeInfoCumul LCumul;
     TypeInfosCell LInfos;
     if (InfosCumul(C.X, C.Y, LCumul, LInfos)) {
@@ -93,28 +93,30 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
     }
     const bool LModificateurs = AShift.Contains(TShiftStateItem::ssShift) || AShift.Contains(TShiftStateItem::ssAlt) ||
                                 AShift.Contains(TShiftStateItem::ssCtrl);
-    const bool LFixe = C.Y < FFixedRows || (C.X < FFixedCols && !FRQTOptions.Contient(AvecSelectionFixedCol));
-    if (FRQTOptions.Contient(AvecModification) && FEditable && !LModificateurs && C.Y >= FFixedRows &&
-        FSouris.ActionEditionPermise(C, AShift)) {
-      if (FOptions.Contient(goCellSelect)) {
+    const bool LFixe = C.Y < FTailles.GetFixedRows() ||
+                       (C.X < FTailles.GetFixedCols() && !FTailles.GetRQTOptions().Contient(AvecSelectionFixedCol));
+    if (FTailles.GetRQTOptions().Contient(AvecModification) && FTailles.GetEditable() && !LModificateurs &&
+        C.Y >= FTailles.GetFixedRows() && FSouris.ActionEditionPermise(C, AShift)) {
+      if (FTailles.GetOptions().Contient(goCellSelect)) {
         if (!FCellulesSelectionnees.Contains(C)) FSelection.SelectionnerCellule(C);
-      } else if (!FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
+      } else if (!FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FTailles.GetFixedRows() + 1))) {
         FSelection.SelectionnerLigneUnique(C);
       }
       FEdition.EditerCellules(C);
       return LFin();
     }
     if (LFixe) {
-      if (C.Y == FFixedRows - 1 && FRQTOptions.Contient(AvecCreation) && FEditable &&
-          C.X >= FPeinture.ColonneLibelleCreation()) {
+      if (C.Y == FTailles.GetFixedRows() - 1 && FTailles.GetRQTOptions().Contient(AvecCreation) &&
+          FTailles.GetEditable() && C.X >= FPeinture.ColonneLibelleCreation()) {
         FEdition.EditerLigneCreation(C.X);
-      } else if (C.X < FFixedCols && C.Y >= FFixedRows && FOptions.Contient(goRowMoving)) {
+      } else if (C.X < FTailles.GetFixedCols() && C.Y >= FTailles.GetFixedRows() &&
+                 FTailles.GetOptions().Contient(goRowMoving)) {
         FEtatGrille = 3;
         FMoveIndex = FMovePos = C.Y;
         const TRect R = CellRect(0, C.Y);
         FRectDeplacement = TRect(0, R.Top, D.HorzGridBoundary, R.Bottom);
-      } else if (C.Y < FFixedRows && C.X >= FFixedCols && FOptions.Contient(goColMoving) &&
-                 FSouris.PeutDeplacerColonne(C.X, C.X)) {
+      } else if (C.Y < FTailles.GetFixedRows() && C.X >= FTailles.GetFixedCols() &&
+                 FTailles.GetOptions().Contient(goColMoving) && FSouris.PeutDeplacerColonne(C.X, C.X)) {
         FEtatGrille = 4;
         FMoveIndex = FMovePos = C.X;
         const TRect R = CellRect(C.X, 0);
@@ -123,15 +125,16 @@ void TOrvikListe::MouseDown(TMouseButton AButton, TShiftState AShift, int32_t X,
       return LFin();
     }
     FSouris.SelectionSouris(C, AShift);
-    if (FRQTOptions.Contient(AvecDragDrop))
+    if (FTailles.GetRQTOptions().Contient(AvecDragDrop))
       FEdition.SetEtatSouris(64);
-    else if (FEditable && FRQTOptions.Contient(AvecSuppression))
+    else if (FTailles.GetEditable() && FTailles.GetRQTOptions().Contient(AvecSuppression))
       FEdition.SetEtatSouris(8);
   } else if (AButton == mbRight && FSouris.GetSelectionClicDroit()) {
     const TListCoord C = MouseCoord(X, Y);
-    if (FOptions.Contient(goCellSelect)) {
+    if (FTailles.GetOptions().Contient(goCellSelect)) {
       if (!FCellulesSelectionnees.Contains(C)) FSelection.SelectionnerCellule(C);
-    } else if (C.Y >= FFixedRows && !FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1))) {
+    } else if (C.Y >= FTailles.GetFixedRows() &&
+               !FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FTailles.GetFixedRows() + 1))) {
       FSelection.SelectionnerLigneUnique(C);
     }
   }
@@ -145,14 +148,14 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
   const bool LGauche = AShift.Contains(TShiftStateItem::ssLeft);
   // The drag leads while it runs.
   if (FDragObject) return;
-  if (LGauche && FOptions.Contient(goRangeSelect) && FRQTOptions.Contient(AvecMultiSelec) && !FEnEdition &&
-      FEtatGrille == 0 && FSouris.PointAppuiDefini() && !FSouris.DansBoiteClic(X, Y)) {
+  if (LGauche && FTailles.GetOptions().Contient(goRangeSelect) && FTailles.GetRQTOptions().Contient(AvecMultiSelec) &&
+      !FEnEdition && FEtatGrille == 0 && FSouris.PointAppuiDefini() && !FSouris.DansBoiteClic(X, Y)) {
     const TListCoord C = MouseCoord(X, Y);
-    if (C.Y >= FFixedRows && C.X >= 0) {
-      if (FOptions.Contient(goCellSelect)) {
+    if (C.Y >= FTailles.GetFixedRows() && C.X >= 0) {
+      if (FTailles.GetOptions().Contient(goCellSelect)) {
         if (!FCellulesSelectionnees.empty()) FSelection.SelectionnerBlocCellules(FCellulesSelectionnees[0], C);
-      } else if (!FRQTOptions.Contient(AvecDragMulti) && !FRQTOptions.Contient(AvecDragDrop) &&
-                 !FLignesSelectionnees.IsEmpty()) {
+      } else if (!FTailles.GetRQTOptions().Contient(AvecDragMulti) &&
+                 !FTailles.GetRQTOptions().Contient(AvecDragDrop) && !FLignesSelectionnees.IsEmpty()) {
         FSelection.SelectionnerPlage(C);
       }
     }
@@ -167,7 +170,8 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
     const int32_t LX = std::clamp(X, 0, std::max(0, GetClientWidth() - 1));
     const int32_t LY = std::clamp(Y, 0, std::max(0, GetClientHeight() - 1));
     const TListCoord C = MouseCoord(LX, LY);
-    const int32_t LCible = FEtatGrille == 3 ? std::max(C.Y, FFixedRows) : std::max(C.X, FFixedCols);
+    const int32_t LCible =
+        FEtatGrille == 3 ? std::max(C.Y, FTailles.GetFixedRows()) : std::max(C.X, FTailles.GetFixedCols());
     const bool LAutorise = FEtatGrille == 3 || (C.X >= 0 && FSouris.PeutDeplacerColonne(FMoveIndex, LCible));
     if (LAutorise && (FEtatGrille == 3 ? C.Y >= 0 : C.X >= 0) &&
         !((LCible == FMovePos && FDeplacementAmorce) || FSouris.DansBoiteClic(X, Y))) {
@@ -180,7 +184,7 @@ void TOrvikListe::MouseMove(TShiftState AShift, int32_t X, int32_t Y) {
       FSurvol.DessinerRetourDeplacement();
     }
   } else if (LGauche && FSouris.PointAppuiDefini() && !FSouris.DansBoiteClic(X, Y) &&
-             !FOptions.Contient(goRangeSelect) && FEtatGrille == 0) {
+             !FTailles.GetOptions().Contient(goRangeSelect) && FEtatGrille == 0) {
     FSouris.CommencerDragLignes(X, Y);
     if (FDragObject) return;
   }
@@ -210,10 +214,10 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
     CalcDrawInfo(D);
     if (FEtatGrille == 2) {
       const int32_t LBord = FGeometrie.PositionColonne(FSizingIndex, D, false);
-      if (const int32_t w = FSizingPos - LBord - D.HorzLineWidth; w > 1) SetColWidths(FSizingIndex, w);
+      if (const int32_t w = FSizingPos - LBord - D.HorzLineWidth; w > 1) FTailles.SetColWidths(FSizingIndex, w);
     } else {
       const int32_t LBord = FGeometrie.PositionLigne(FSizingIndex, D, false);
-      if (const int32_t h = FSizingPos - LBord - D.VertLineWidth; h > 1) SetRowHeights(FSizingIndex, h);
+      if (const int32_t h = FSizingPos - LBord - D.VertLineWidth; h > 1) FTailles.SetRowHeights(FSizingIndex, h);
     }
     FSurvol.RafraichirSurcouches();
   } else if ((FEtatGrille == 3 || FEtatGrille == 4) && FMoveIndex != FMovePos && FDeplacementAmorce) {
@@ -221,16 +225,17 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
   } else if (FEtatGrille == 0 && !LPlusDeDrag) {
     const TListCoord C = MouseCoord(X, Y);
     bool LTraite = false;
-    if (FRQTOptions.Contient(AvecMultiSelec) && FRQTOptions.Contient(AvecDragMulti) &&
+    if (FTailles.GetRQTOptions().Contient(AvecMultiSelec) && FTailles.GetRQTOptions().Contient(AvecDragMulti) &&
         !AShift.Contains(TShiftStateItem::ssShift) && !AShift.Contains(TShiftStateItem::ssCtrl) &&
-        !FOptions.Contient(goRangeSelect) && LClic && AButton == mbLeft && C.X >= 0 && C.Y >= FFixedRows) {
-      if (FOptions.Contient(goCellSelect)) {
+        !FTailles.GetOptions().Contient(goRangeSelect) && LClic && AButton == mbLeft && C.X >= 0 &&
+        C.Y >= FTailles.GetFixedRows()) {
+      if (FTailles.GetOptions().Contient(goCellSelect)) {
         if (!(FCellulesSelectionnees.size() == 1 && FCellulesSelectionnees[0] == C)) {
           FCellulesSelectionnees.clear();
           FSelection.SelectionnerCellule(C);
         }
       } else {
-        const auto LLigne = static_cast<uint32_t>(C.Y - FFixedRows + 1);
+        const auto LLigne = static_cast<uint32_t>(C.Y - FTailles.GetFixedRows() + 1);
         if (!(FLignesSelectionnees.Count() == 1 && FLignesSelectionnees[0] == LLigne))
           FSelection.SelectionnerLigneUnique(C);
       }
@@ -259,7 +264,7 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
         bool LExecuter = true;
         FListe->SurHtmlBeforeBrowse(C, FLienSurvole, LExecuter);
         if (LExecuter) OuvrirLien(FLienSurvole);
-      } else if (!FSouris.NotifierNoeudsHtml(X, Y, C) && C.X >= 0 && C.Y >= FFixedRows &&
+      } else if (!FSouris.NotifierNoeudsHtml(X, Y, C) && C.X >= 0 && C.Y >= FTailles.GetFixedRows() &&
                  InfosCellule(C.X, C.Y, CellRect(C.X, C.Y), LInfos)) {
         if (LInfos.GetDrawCell() == dwMail)
           OuvrirLien(LienMail(LInfos.GetTexte()));
@@ -290,8 +295,8 @@ void TOrvikListe::MouseUp(TMouseButton AButton, TShiftState AShift, int32_t X, i
   if (LClicTitre && FListe->NombreTris() > 0 && FEtatGrille == 0) {
     TDrawInfoListe D;
     CalcDrawInfo(D);
-    const int32_t LTitres = FRQTOptions.Contient(AvecCreation) && FFixedRows > 0
-                                ? FGeometrie.PositionLigne(FFixedRows - 1, D, false)
+    const int32_t LTitres = FTailles.GetRQTOptions().Contient(AvecCreation) && FTailles.GetFixedRows() > 0
+                                ? FGeometrie.PositionLigne(FTailles.GetFixedRows() - 1, D, false)
                                 : D.VertFixedBoundary;
     if (Y < LTitres) FSouris.ClicTitre(TablesColonnes().GetNomColonneEnX(X), X, Y);
   }
@@ -341,8 +346,9 @@ void TOrvikListe::DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState Sta
   if (LDrag == nullptr) return;
   if (Source != this) {
     // Rows of another grid: only between grids that both drag and drop.
-    if (!FRQTOptions.Contient(AvecDragDrop)) return;
-    if (auto* g = dynamic_cast<TOrvikListe*>(Source); g != nullptr && !g->GetRQTOptions().Contient(AvecDragDrop))
+    if (!FTailles.GetRQTOptions().Contient(AvecDragDrop)) return;
+    if (auto* g = dynamic_cast<TOrvikListe*>(Source);
+        g != nullptr && !g->Tailles().GetRQTOptions().Contient(AvecDragDrop))
       return;
   } else {
     FPointDrag = TPoint{X, Y};
@@ -355,8 +361,10 @@ void TOrvikListe::DragOver(QWidget* Source, int32_t X, int32_t Y, TDragState Sta
     TDrawInfoListe D;
     CalcDrawInfo(D);
     const TListCoord C = MouseCoord(X, Y);
-    LCible.X = X >= D.HorzGridBoundary ? D.LastVisibleCol : (X < D.HorzFixedBoundary || C.X < 0 ? FFixedCols : C.X);
-    LCible.Y = Y >= D.VertGridBoundary ? D.LastFullVisibleRow : (Y < D.VertFixedBoundary || C.Y < 0 ? FFixedRows : C.Y);
+    LCible.X = X >= D.HorzGridBoundary ? D.LastVisibleCol
+                                       : (X < D.HorzFixedBoundary || C.X < 0 ? FTailles.GetFixedCols() : C.X);
+    LCible.Y = Y >= D.VertGridBoundary ? D.LastFullVisibleRow
+                                       : (Y < D.VertFixedBoundary || C.Y < 0 ? FTailles.GetFixedRows() : C.Y);
   }
   if (State == dsDragMove && LCible == FCelluleCible && !FDragMessagePoste && !FSuiviPositionDepot) {
     Accept = LDrag->GetAcceptDrag();
@@ -446,7 +454,7 @@ String TOrvikListe::HintCelluleSous(TPoint P) {
     return c->GetHintEn(P.X, P.Y);
   const TListCoord C = MouseCoord(P.X, P.Y);
   if (C.X < 0 || C.Y < 0) return String();
-  if (C.Y < FFixedRows) {
+  if (C.Y < FTailles.GetFixedRows()) {
     // Titles and the creation line: only what the panel says.
     String LHint;
     FListe->HintCelluleListe(C.X, C.Y, LHint);
@@ -480,19 +488,20 @@ bool TOrvikListe::AfficherMenuContextuel(TPoint APoint, TKVPopupMenu* AMenu) {
   TPoint LPoint = APoint;
   if (!rect().contains(LLocal)) {
     TListCoord C{-1, -1};
-    if (FOptions.Contient(goCellSelect) && !FCellulesSelectionnees.empty())
+    if (FTailles.GetOptions().Contient(goCellSelect) && !FCellulesSelectionnees.empty())
       C = FCellulesSelectionnees[0];
     else if (!FLignesSelectionnees.IsEmpty())
-      C = {0, static_cast<int32_t>(FLignesSelectionnees[0]) + FFixedRows - 1};
+      C = {0, static_cast<int32_t>(FLignesSelectionnees[0]) + FTailles.GetFixedRows() - 1};
     if (C.Y < 0) return false;
     const TRect R = FGeometrie.CellRectEcran(C.X, C.Y);
     LPoint = TPoint{R.Right, R.Bottom};
   } else {
     const TListCoord C = MouseCoord(LLocal.x(), LLocal.y());
     const bool LSelectionnee =
-        FOptions.Contient(goCellSelect)
+        FTailles.GetOptions().Contient(goCellSelect)
             ? FCellulesSelectionnees.Contains(C)
-            : C.Y >= FFixedRows && FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FFixedRows + 1));
+            : C.Y >= FTailles.GetFixedRows() &&
+                  FLignesSelectionnees.Contains(static_cast<uint32_t>(C.Y - FTailles.GetFixedRows() + 1));
     if (!LSelectionnee) return false;
   }
   bool LTraite = false;
@@ -548,23 +557,25 @@ void TSourisListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_
   AIndex = -1;
   APos = 0;
   AOfs = 0;
-  if (!FGrille.FOptions.Contient(goRowSizing) && !FGrille.FOptions.Contient(goColSizing)) return;
+  if (!FGrille.FTailles.GetOptions().Contient(goRowSizing) && !FGrille.FTailles.GetOptions().Contient(goColSizing))
+    return;
   TDrawInfoListe D;
   FGrille.CalcDrawInfo(D);
-  const int32_t LBasTitres = FGrille.FRQTOptions.Contient(AvecCreation) && FGrille.FFixedRows > 0
-                                 ? FGrille.FGeometrie.PositionLigne(FGrille.FFixedRows - 1, D, false)
-                                 : D.VertFixedBoundary;
-  if (FGrille.FOptions.Contient(goColSizing) && X > 0 && X < D.HorzLimit && Y < LBasTitres) {
+  const int32_t LBasTitres =
+      FGrille.FTailles.GetRQTOptions().Contient(AvecCreation) && FGrille.FTailles.GetFixedRows() > 0
+          ? FGrille.FGeometrie.PositionLigne(FGrille.FTailles.GetFixedRows() - 1, D, false)
+          : D.VertFixedBoundary;
+  if (FGrille.FTailles.GetOptions().Contient(goColSizing) && X > 0 && X < D.HorzLimit && Y < LBasTitres) {
     const int32_t LLigne = D.HorzLineWidth;
     const int32_t LPortee = std::max(LLigne, 10);
     const int32_t LRecul = LLigne <= 9 ? (10 - LLigne) / 2 : 0;
     const bool LScrollable = X >= D.HorzFixedBoundary;
     int32_t LBord = LScrollable ? D.HorzFixedBoundary : 0;
     const int32_t LDebut = LScrollable ? FGrille.FTopLeft.X : 0,
-                  LFin = LScrollable ? FGrille.FColCount - 1 : FGrille.FTopLeft.X - 1;
-    for (int32_t c = LDebut; c <= LFin && c < FGrille.FColCount; ++c) {
-      if (!LScrollable && c >= FGrille.FFixedCols && c < FGrille.FTopLeft.X) break;
-      LBord += FGrille.GetColWidths(c) + LLigne;
+                  LFin = LScrollable ? FGrille.FTailles.GetColCount() - 1 : FGrille.FTopLeft.X - 1;
+    for (int32_t c = LDebut; c <= LFin && c < FGrille.FTailles.GetColCount(); ++c) {
+      if (!LScrollable && c >= FGrille.FTailles.GetFixedCols() && c < FGrille.FTopLeft.X) break;
+      LBord += FGrille.FTailles.GetColWidths(c) + LLigne;
       bool LDedans;
       bool LFinScan = false;
       if (LBord > D.HorzLimit) {
@@ -585,13 +596,14 @@ void TSourisListe::CalcSizingState(int32_t X, int32_t Y, uint8_t& AState, int32_
       if (LFinScan) break;
     }
   }
-  if (AState == 0 && FGrille.FOptions.Contient(goRowSizing) && Y > D.VertFixedBoundary && X < D.HorzFixedBoundary) {
+  if (AState == 0 && FGrille.FTailles.GetOptions().Contient(goRowSizing) && Y > D.VertFixedBoundary &&
+      X < D.HorzFixedBoundary) {
     const int32_t LLigne = D.VertLineWidth;
     const int32_t LPortee = std::max(LLigne, 7);
     const int32_t LRecul = LLigne <= 6 ? (7 - LLigne) / 2 : 0;
     int32_t LBord = D.VertFixedBoundary;
-    for (int32_t r = FGrille.FTopLeft.Y; r < FGrille.FRowCount; ++r) {
-      const int32_t h = FGrille.GetRowHeights(r);
+    for (int32_t r = FGrille.FTopLeft.Y; r < FGrille.FTailles.GetRowCount(); ++r) {
+      const int32_t h = FGrille.FTailles.GetRowHeights(r);
       LBord += h > 0 ? h + LLigne : 0;
       if (LBord > D.VertExtent + LPortee) break;
       if (h > 0 && Y >= LBord - LRecul && Y < LBord - LRecul + LPortee) {
@@ -611,16 +623,16 @@ bool TSourisListe::ActionEditionPermise(const TListCoord& C, TShiftState AShift)
   if (LColonne == nullptr) return LDouble;
   uint32_t LNumero = 0;
   FGrille.ArticleDeLigne(C.Y, LNumero);
-  const TypeActionEdition a = LColonne->GetActionEdition(LNumero, C.Y - FGrille.FFixedRows + 1);
+  const TypeActionEdition a = LColonne->GetActionEdition(LNumero, C.Y - FGrille.FTailles.GetFixedRows() + 1);
   return (a == aeDblClick && LDouble) || (a == aeClick && !LDouble);
 }
 
 void TSourisListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
   FGrille.MoveCurrent(C.X, C.Y);
-  const bool LMulti = FGrille.FRQTOptions.Contient(AvecMultiSelec);
+  const bool LMulti = FGrille.FTailles.GetRQTOptions().Contient(AvecMultiSelec);
   const bool LShift = AShift.Contains(TShiftStateItem::ssShift), LCtrl = AShift.Contains(TShiftStateItem::ssCtrl);
-  if (!FGrille.FOptions.Contient(goCellSelect)) {
-    const auto LLigne = static_cast<uint32_t>(C.Y - FGrille.FFixedRows + 1);
+  if (!FGrille.FTailles.GetOptions().Contient(goCellSelect)) {
+    const auto LLigne = static_cast<uint32_t>(C.Y - FGrille.FTailles.GetFixedRows() + 1);
     if (LShift && LMulti) {
       FGrille.FSelection.SelectionnerPlage(C);
     } else if (LCtrl && (LMulti || FGrille.FLignesSelectionnees.Contains(LLigne))) {
@@ -630,7 +642,8 @@ void TSourisListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
         FGrille.FLignePivot = LLigne;
       }
       FGrille.FSelection.AppliquerSelection(LSet);
-    } else if (!FGrille.FRQTOptions.Contient(AvecDragMulti) || !FGrille.FLignesSelectionnees.Contains(LLigne)) {
+    } else if (!FGrille.FTailles.GetRQTOptions().Contient(AvecDragMulti) ||
+               !FGrille.FLignesSelectionnees.Contains(LLigne)) {
       FGrille.FSelection.SelectionnerLigneUnique(C);
     }
     return;
@@ -649,7 +662,8 @@ void TSourisListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
         FGrille.FCellulesSelectionnees.push_back(C);
       FGrille.FListe->SelectionChangee();
       FGrille.Invalidate();
-    } else if (!FGrille.FRQTOptions.Contient(AvecDragMulti) || !FGrille.FCellulesSelectionnees.Contains(C)) {
+    } else if (!FGrille.FTailles.GetRQTOptions().Contient(AvecDragMulti) ||
+               !FGrille.FCellulesSelectionnees.Contains(C)) {
       FGrille.FSelection.SelectionnerCellule(C);
     }
   } else if (LCtrl) {
@@ -662,8 +676,8 @@ void TSourisListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
 }
 
 bool TSourisListe::PeutDeplacerColonne(int32_t AOrigine, int32_t ACible) {
-  if (!FGrille.FOptions.Contient(goColMoving)) return false;
-  if (FGrille.FColonneCoche && (AOrigine == 0 || ACible == 0)) return false;
+  if (!FGrille.FTailles.GetOptions().Contient(goColMoving)) return false;
+  if (FGrille.FTailles.GetColonneCoche() && (AOrigine == 0 || ACible == 0)) return false;
   return FGrille.FListe->SurAutoriserDeplacementColonne(AOrigine, ACible);
 }
 
@@ -683,7 +697,8 @@ void TSourisListe::SurvolLiens(int32_t X, int32_t Y) {
   bool LMain = false;
   TypeInfosCell LInfos;
   const TListCoord C = FGrille.MouseCoord(X, Y);
-  if (C.X >= 0 && C.Y >= FGrille.FFixedRows && FGrille.InfosCellule(C.X, C.Y, FGrille.CellRect(C.X, C.Y), LInfos))
+  if (C.X >= 0 && C.Y >= FGrille.FTailles.GetFixedRows() &&
+      FGrille.InfosCellule(C.X, C.Y, FGrille.CellRect(C.X, C.Y), LInfos))
     LMain = LInfos.GetDrawCell() == dwMail || LInfos.GetDrawCell() == dwLink;
   String LLien;
   bool LNoeud = false;
@@ -734,13 +749,14 @@ void TSourisListe::AppliquerCurseurSizing(int32_t X, int32_t Y) {
 
 void TSourisListe::TerminerDeplacement() {
   const int32_t LDe = FGrille.FMoveIndex, LVers = FGrille.FMovePos;
-  TTableauTailles& LTailles = FGrille.FEtatGrille == 4 ? FGrille.FColWidths : FGrille.FRowHeights;
+  TTaillesListe& T = FGrille.FTailles;
+  TTableauTailles& LTailles = FGrille.FEtatGrille == 4 ? T.FColWidths : T.FRowHeights;
   if (!LTailles.empty() && LDe + 1 < static_cast<int32_t>(LTailles.size()) &&
       LVers + 1 < static_cast<int32_t>(LTailles.size())) {
     const int32_t v = LTailles[size_t(LDe) + 1];
     LTailles.erase(LTailles.begin() + LDe + 1);
     LTailles.insert(LTailles.begin() + LVers + 1, v);
-    FGrille.FIndexHauteursAJour = false;
+    T.FIndexHauteursAJour = false;
     if (FGrille.FEtatGrille == 3) FGrille.RowHeightsChanged();
   }
   const auto Remapper = [&](int32_t i) {
@@ -781,7 +797,8 @@ void TSourisListe::ClicTitre(const String& ANomColonne, int32_t X, int32_t Y) {
 void TSourisListe::CommencerDragLignes(int32_t X, int32_t Y) {
   const TListCoord LOrigine = FGrille.MouseCoord(FGrille.FPointAppui.X, FGrille.FPointAppui.Y);
   // One drag per press (a cancelled one does not start again).
-  if (LOrigine.X < 0 || LOrigine.Y < FGrille.FFixedRows || FGrille.FDragTermine || GestionDrag::DragObject() != nullptr)
+  if (LOrigine.X < 0 || LOrigine.Y < FGrille.FTailles.GetFixedRows() || FGrille.FDragTermine ||
+      GestionDrag::DragObject() != nullptr)
     return;
   TypeInfoCumul LCumul;
   TypeInfosCell LInfos;
@@ -844,13 +861,15 @@ void TSourisListe::DefilerPendantDrag() {
   if (!LExterieur.Contains(P) || LInterieur.Contains(P)) return;
   TListCoord L = FGrille.FTopLeft;
   const bool LColonnesDefilables =
-      FGrille.FTopLeft.X > FGrille.FFixedCols || D.LastFullVisibleCol < FGrille.FColCount - 1;
+      FGrille.FTopLeft.X > FGrille.FTailles.GetFixedCols() || D.LastFullVisibleCol < FGrille.FTailles.GetColCount() - 1;
   if (P.X < LInterieur.Left && LColonnesDefilables) --L.X;
   if (P.X >= LInterieur.Right && LColonnesDefilables) ++L.X;
   if (P.Y < LInterieur.Top) --L.Y;
   if (P.Y >= LInterieur.Bottom) ++L.Y;
-  const TListCoord LMax = FGrille.FGeometrie.CalcMaxTopLeft({FGrille.FColCount - 1, FGrille.FRowCount - 1}, D);
-  TGeometrieListe::RestreindreCoord(L, FGrille.FFixedCols, FGrille.FFixedRows, LMax.X, LMax.Y);
+  const TListCoord LMax =
+      FGrille.FGeometrie.CalcMaxTopLeft({FGrille.FTailles.GetColCount() - 1, FGrille.FTailles.GetRowCount() - 1}, D);
+  TGeometrieListe::RestreindreCoord(L, FGrille.FTailles.GetFixedCols(), FGrille.FTailles.GetFixedRows(), LMax.X,
+                                    LMax.Y);
   if (!(L == FGrille.FTopLeft)) FGrille.SetTopLeft(L.X, L.Y);
 }
 

@@ -142,9 +142,10 @@ void TSurvolListe::DessinerRetourDimensionnement() {
   const int32_t LFleche = std::max(4, FGrille.FTailleCaractere.cy);
   // What the owner draws over the band reaches anywhere across the title rows.
   TRect LZone(LBande.Left, 0, LBande.Right + 2 * LFleche, LBande.Bottom);
-  if (FGrille.FSurDessinerDimensionnement && FGrille.FFixedRows > 0)
-    LZone = Union(LZone, TRect(0, 0, FGrille.GetClientWidth(),
-                               FGrille.CellRect(FGrille.FSizingIndex, FGrille.FFixedRows - 1, false).Bottom));
+  if (FGrille.FSurDessinerDimensionnement && FGrille.FTailles.GetFixedRows() > 0)
+    LZone =
+        Union(LZone, TRect(0, 0, FGrille.GetClientWidth(),
+                           FGrille.CellRect(FGrille.FSizingIndex, FGrille.FTailles.GetFixedRows() - 1, false).Bottom));
   AjouterSurcouche(LZone, [=, this](TCanvas& C) {
     RemplirRectAlpha(C, 30, LBande, clNone, LAccent);
     const int32_t y = (LBande.Height() - LFleche) / 2;
@@ -191,10 +192,10 @@ void TSurvolListe::DessinerRetourDepot(const TDragControlOrvik& ADrag) {
       R = FGrille.GetClientRect();
     } else {
       if (FGrille.FCelluleCible.X < 0 || FGrille.FCelluleCible.Y < 0) return;
-      R = FGrille.FOptions.Contient(goCellSelect)
+      R = FGrille.FTailles.GetOptions().Contient(goCellSelect)
               ? FGrille.CellRect(FGrille.FCelluleCible.X, FGrille.FCelluleCible.Y)
-              : FGrille.FGeometrie.BoxRect(0, FGrille.FCelluleCible.Y, FGrille.FColCount - 1, FGrille.FCelluleCible.Y,
-                                           true);
+              : FGrille.FGeometrie.BoxRect(0, FGrille.FCelluleCible.Y, FGrille.FTailles.GetColCount() - 1,
+                                           FGrille.FCelluleCible.Y, true);
     }
   }
   if (R.IsEmpty()) return;
@@ -263,7 +264,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   // Total-line buttons.
   TypeInfoCumul T;
   TypeInfosCell LInfos;
-  if (C.X >= 0 && C.Y >= FGrille.FFixedRows && FGrille.InfosCumul(C.X, C.Y, T, LInfos) &&
+  if (C.X >= 0 && C.Y >= FGrille.FTailles.GetFixedRows() && FGrille.InfosCumul(C.X, C.Y, T, LInfos) &&
       T.GetLevel() < T.GetLevelMax()) {
     const int32_t XC = X - R.Left;
     if (FGrille.Mesures().SurBoutonDeploiement(T, XC) && T.EstDeployable() && FGrille.AvecFils(T.NumeroArticle)) {
@@ -317,7 +318,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
   }
   FCelluleSurvolee = C;
   if (AShift.Contains(TShiftStateItem::ssCtrl)) {
-    if ((FGrille.FEtatGrille < 1 || FGrille.FEtatGrille > 4) && C.X > 0 && C.Y >= FGrille.FFixedRows) {
+    if ((FGrille.FEtatGrille < 1 || FGrille.FEtatGrille > 4) && C.X > 0 && C.Y >= FGrille.FTailles.GetFixedRows()) {
       RafraichirSurcouches();
       R.Inflate(D.VertLineWidth, D.HorzLineWidth);
       const TRect LLigne(0, R.Top, R.Right, R.Bottom), LColonne(R.Left, 0, R.Right, R.Bottom);
@@ -347,14 +348,15 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     uint8_t F = 0;
     for (const TRef<TDrawControl>& p : FGrille.FPrimitives.Controles()) p->SetSurvole(false, TPoint{-1, -1});
     TypeCellSelectKind K = ctkNoSelection;
-    if (!FGrille.FRQTOptions.Contient(SansSelection)) {
-      K = FGrille.FOptions.Contient(goCellSelect) ? ctkCell : ctkRow;
+    if (!FGrille.FTailles.GetRQTOptions().Contient(SansSelection)) {
+      K = FGrille.FTailles.GetOptions().Contient(goCellSelect) ? ctkCell : ctkRow;
       FGrille.FListe->SurSelectKind(C.X, C.Y, K);
       if (FGrille.FSelection.EstCelluleSelectionnable(C, true) || K != ctkNoSelection) F |= 4;
     }
-    const bool L = FGrille.FRQTOptions.Contient(AvecCreation) && C.Y == FGrille.FFixedRows - 1;
+    const bool L =
+        FGrille.FTailles.GetRQTOptions().Contient(AvecCreation) && C.Y == FGrille.FTailles.GetFixedRows() - 1;
     TAbstractInfoColonne* V = nullptr;
-    if (C.Y >= FGrille.FFixedRows || L) {
+    if (C.Y >= FGrille.FTailles.GetFixedRows() || L) {
       V = C.X >= 0 ? FGrille.TablesColonnes().ColonneAffichee(C.X) : nullptr;
       if (V != nullptr) {
         bool LRafraichir = true;
@@ -383,7 +385,8 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
         V->DessinerCelluleOverlay(LC.X, LC.Y, LR, &Cv, L, LRafraichir);
       });
     }
-    if ((F & 4) != 0 && (FGrille.FEtatGrille < 1 || FGrille.FEtatGrille > 4) && C.Y >= FGrille.FFixedRows) {
+    if ((F & 4) != 0 && (FGrille.FEtatGrille < 1 || FGrille.FEtatGrille > 4) &&
+        C.Y >= FGrille.FTailles.GetFixedRows()) {
       R.Inflate(D.VertLineWidth, D.HorzLineWidth);
       const TRect LBandeLigne(0, R.Top, D.HorzGridBoundary, R.Bottom);
       const TRect LBandeColonne(R.Left, 0, R.Right, D.VertGridBoundary);
@@ -404,8 +407,8 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
       if ((F & 4) != 0) {
         AjouterSurcouche(S, [this, S](TCanvas& Cv) { TeinterRect(Cv, S); });
         if (S.Left > 0 && K != ctkCol && !LRegleCumul) {
-          TRect G = FGrille.FFixedCols > 0 ? FGrille.CellRect(FGrille.FFixedCols - 1, C.Y)
-                                           : FGrille.CellRect(FGrille.GetLeftCol(), C.Y);
+          TRect G = FGrille.FTailles.GetFixedCols() > 0 ? FGrille.CellRect(FGrille.FTailles.GetFixedCols() - 1, C.Y)
+                                                        : FGrille.CellRect(FGrille.GetLeftCol(), C.Y);
           G.Left = 0;
           G.Top = S.Top;
           G.Bottom = S.Bottom;
@@ -421,7 +424,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
     return;
   }
   // In the titles: the sort hint and the move tint.
-  bool H = !(FGrille.FColonneCoche && C.X == 0) && FGrille.FListe->NombreTris() > 0;
+  bool H = !(FGrille.FTailles.GetColonneCoche() && C.X == 0) && FGrille.FListe->NombreTris() > 0;
   const bool M = C.X >= 0 && FGrille.FSouris.PeutDeplacerColonne(C.X, C.X);
   if (H) FDrapeauxSurvol = 16;
   if (!H && !M) return;

@@ -73,7 +73,7 @@ String TTablesColonnesListe::GetNomColonneEnX(int32_t X) {
   FGrille.Geometrie().CalcFixedInfo(LInfo, 0);
   int32_t LDroite = 0;
   for (int32_t i = 0; i < FColonnesAffichees.Count(); ++i) {
-    LDroite += FGrille.GetColWidths(i) + LInfo.HorzLineWidth;
+    LDroite += FGrille.Tailles().GetColWidths(i) + LInfo.HorzLineWidth;
     if (LDroite >= X) return FColonnesAffichees.Items(i)->Nom;
   }
   return FColonnesAffichees.Items(FColonnesAffichees.Count() - 1)->Nom;
@@ -85,14 +85,15 @@ int32_t TTablesColonnesListe::GetXColonne(const String& ANom) {
   int32_t X = LInfo.HorzLineWidth;
   for (int32_t i = 0; i < FColonnesAffichees.Count(); ++i) {
     if (FColonnesAffichees.Items(i)->Nom == ANom) break;
-    X += FGrille.GetColWidths(i) + LInfo.HorzLineWidth;
+    X += FGrille.Tailles().GetColWidths(i) + LInfo.HorzLineWidth;
   }
   return X;
 }
 
 int32_t TTablesColonnesListe::LargeurColonneCoche() const noexcept {
-  return FGrille.GetColonneCoche() && FGrille.GetColCount() > 0 ? FGrille.GetColWidths(0) + FGrille.GetListLineWidth()
-                                                                : 0;
+  return FGrille.Tailles().GetColonneCoche() && FGrille.Tailles().GetColCount() > 0
+             ? FGrille.Tailles().GetColWidths(0) + FGrille.Tailles().GetListLineWidth()
+             : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -117,18 +118,18 @@ void TTablesColonnesListe::ViderColonnes() {
   FColonnesCreation.Clear();
   FOrdreEditionCreation.Clear();
   if (!FGrille.FEnDestruction) {
-    FGrille.SetColCount(0);
+    FGrille.Tailles().SetColCount(0);
     FGrille.Initialize();
   }
   FGrille.FusionsTitres().ViderGroupes();
 }
 
 void TTablesColonnesListe::RafraichirColonnes() {
-  FGrille.SetColCount(FColonnesAffichees.Count());
-  FGrille.DebutMiseAJour();
-  const auto LFin = SurSortie([this] { FGrille.FinMiseAJour(); });
+  FGrille.Tailles().SetColCount(FColonnesAffichees.Count());
+  FGrille.Tailles().DebutMiseAJour();
+  const auto LFin = SurSortie([this] { FGrille.Tailles().FinMiseAJour(); });
   for (int32_t i = 0; i < FColonnesAffichees.Count(); ++i)
-    FGrille.SetColWidths(i, FColonnesAffichees.Items(i)->Largeur);
+    FGrille.Tailles().SetColWidths(i, FColonnesAffichees.Items(i)->Largeur);
 }
 
 void TTablesColonnesListe::ReconstruireColonnesAffichees() {
@@ -193,20 +194,20 @@ void TTablesColonnesListe::SetColonneAffichee(const String& ANom, bool AVisible)
 
 int32_t TTablesColonnesListe::GetLargeurColonne(int32_t ANumero) const {
   const TAbstractInfoColonne* c = ColonneParNumero(ANumero);
-  return c != nullptr ? c->Largeur : FGrille.GetColWidths(ANumero - 1);
+  return c != nullptr ? c->Largeur : FGrille.Tailles().GetColWidths(ANumero - 1);
 }
 
 int32_t TTablesColonnesListe::GetLargeurColonne(const String& ANom) const {
   const TAbstractInfoColonne* c = ColonneParNom(ANom);
-  return c != nullptr ? c->Largeur : FGrille.GetColWidths(0);
+  return c != nullptr ? c->Largeur : FGrille.Tailles().GetColWidths(0);
 }
 
 void TTablesColonnesListe::SetLargeurColonne(int32_t ANumero, int32_t ALargeur) {
   TAbstractInfoColonne* c = ColonneParNumero(ANumero);
   if (c == nullptr) return;
   c->Largeur = ALargeur;
-  if (const int32_t i = FColonnesAffichees.IndexOf(c); i >= 0 && i < FGrille.GetColCount())
-    FGrille.SetColWidths(i, ALargeur);
+  if (const int32_t i = FColonnesAffichees.IndexOf(c); i >= 0 && i < FGrille.Tailles().GetColCount())
+    FGrille.Tailles().SetColWidths(i, ALargeur);
 }
 
 void TTablesColonnesListe::SetLargeurColonne(const String& ANom, int32_t ALargeur) {
@@ -214,10 +215,10 @@ void TTablesColonnesListe::SetLargeurColonne(const String& ANom, int32_t ALargeu
 }
 
 void TTablesColonnesListe::LargeursParDefaut() {
-  FGrille.DebutMiseAJour();
-  const auto LFin = SurSortie([this] { FGrille.FinMiseAJour(); });
-  for (int32_t i = 0; i < FColonnesAffichees.Count() && i < FGrille.GetColCount(); ++i)
-    FGrille.SetColWidths(i, FColonnesAffichees.Items(i)->GetLargeurDefaultAuDPI());
+  FGrille.Tailles().DebutMiseAJour();
+  const auto LFin = SurSortie([this] { FGrille.Tailles().FinMiseAJour(); });
+  for (int32_t i = 0; i < FColonnesAffichees.Count() && i < FGrille.Tailles().GetColCount(); ++i)
+    FGrille.Tailles().SetColWidths(i, FColonnesAffichees.Items(i)->GetLargeurDefaultAuDPI());
 }
 
 int32_t TTablesColonnesListe::BornerLargeurColonne(int32_t AIndex, int32_t ALargeur) {
@@ -244,7 +245,7 @@ void TTablesColonnesListe::AppliquerOrdreColonnes(const std::vector<int32_t>& AN
     FColonnesOrdonnees.Add(c);
     if (AAffichees[i]) FColonnesAffichees.Add(c);
   }
-  FGrille.SetColCount(FColonnesAffichees.Count());
+  FGrille.Tailles().SetColCount(FColonnesAffichees.Count());
 }
 
 void TTablesColonnesListe::SetOrdreEditionCreation(int32_t ANumeroColonne, int32_t APosition) {
@@ -258,7 +259,7 @@ void TTablesColonnesListe::SetOrdreEditionCreation(int32_t ANumeroColonne, int32
 
 void TTablesColonnesListe::AppliquerColonnes(const std::vector<std::pair<String, bool>>& AListe) {
   std::vector<std::pair<String, bool>> LListe = AListe;
-  const int32_t LFixes = FGrille.GetFixedCols();
+  const int32_t LFixes = FGrille.Tailles().GetFixedCols();
   if (LFixes > 0) {
     int32_t LVisibles = 0;
     // Only pairs that name a column count: an unknown name shows nothing.

@@ -101,7 +101,7 @@ TColor TTeintesListe::CouleurFondSelection() {
 
 TColor TTeintesListe::CouleurFondCumul(TListRQTDrawState AEtat, int32_t ALevel, int32_t ALevelCount) {
   if (AEtat.Contient(TRQTDrawState::gdSelected)) return CouleurFondSelection();
-  if (ALevelCount == -1) ALevelCount = FGrille.FNombreNiveaux;
+  if (ALevelCount == -1) ALevelCount = FGrille.FTailles.GetNombreNiveaux();
   if (!EstCumulColore(ALevel, ALevelCount)) {
     TListRQTDrawState e = AEtat;
     e.Inclure(TRQTDrawState::gdNotEditable);
@@ -133,7 +133,8 @@ void TTeintesListe::CouleursTotal(TListRQTDrawState AEtat, TypeTotalStyle AStyle
 }
 
 TListRQTDrawState TTeintesListe::AjouterEtatAlterne(int32_t ARow, TListRQTDrawState AEtat) const {
-  AEtat.Inclure((ARow - FGrille.FFixedRows) % 2 == 0 ? TRQTDrawState::gdAlternate1 : TRQTDrawState::gdAlternate2);
+  AEtat.Inclure((ARow - FGrille.FTailles.GetFixedRows()) % 2 == 0 ? TRQTDrawState::gdAlternate1
+                                                                  : TRQTDrawState::gdAlternate2);
   return AEtat;
 }
 

@@ -31,7 +31,7 @@ void TListeTransfert::DoMouseUp(TMouseButton AButton, TShiftState AShift, int32_
 String TListeTransfert::SurDragTitle(const TListCoord& ACellule) {
   const TInfoDragEvent& E =
       FZone == TypeListeSelection::Origine ? FTransfert->SurInfoDragOrigine : FTransfert->SurInfoDragDestination;
-  return E ? E(this, ACellule.Y - Grille()->GetFixedRows()) : TKVSkinListe::SurDragTitle(ACellule);
+  return E ? E(this, ACellule.Y - Grille()->Tailles().GetFixedRows()) : TKVSkinListe::SurDragTitle(ACellule);
 }
 
 bool TListeTransfert::DoDragCreate(const TListCoord&, TDragControlOrvik*) { return true; }
@@ -47,7 +47,7 @@ void TListeTransfert::DoDropInfos(TDragControlOrvik*, TDropTargetInfo AGenre, co
 }
 
 bool TListeTransfert::HintCelluleListe(int32_t, int32_t ARow, String& AHint) {
-  AHint = FTransfert->HintElement(FTransfert->ElementDeLigne(FZone, ARow - Grille()->GetFixedRows() + 1));
+  AHint = FTransfert->HintElement(FTransfert->ElementDeLigne(FZone, ARow - Grille()->Tailles().GetFixedRows() + 1));
   return true;
 }
 
@@ -84,12 +84,12 @@ TListeTransfert* TKVSkinTransfert::CreerListe(TypeListeSelection AZone, const St
   L->SetName(ANom);
   L->SetParent(this);
   TOrvikListe& G = *L->Grille();
-  TRQTOptions o = G.GetRQTOptions();
+  TRQTOptions o = G.Tailles().GetRQTOptions();
   o.Inclure(AvecMultiSelec).Inclure(AvecDragMulti).Inclure(AvecDragDrop);
-  G.SetRQTOptions(o);
+  G.Tailles().SetRQTOptions(o);
   L->SetShowHint(true);
-  G.SetFixedCols(0);
-  G.SetFixedRows(1);
+  G.Tailles().SetFixedCols(0);
+  G.Tailles().SetFixedRows(1);
   L->LibelleExtraction().SetVisible(false);
   L->LibelleSelection().SetVisible(false);
   L->Boutons().SetAvecBouton(bExport, false);
@@ -165,7 +165,7 @@ void TKVSkinTransfert::AjusterColonnes() {
     const int32_t n = G.TablesColonnes().ColonnesAffichees().Count();
     if (n == 0) continue;
     const int32_t LPlace = L->Proprietaire().LargeurUtileColonnes();
-    const int32_t LMin = std::max(1, G.GetDefaultMinColWidth());
+    const int32_t LMin = std::max(1, G.Tailles().GetDefaultMinColWidth());
     for (int32_t i = 0; i < n; ++i) {
       const int32_t LLargeur = i < n - 1 ? LPlace / n : LPlace - (n - 1) * (LPlace / n);
       G.TablesColonnes().SetLargeurColonne(G.TablesColonnes().ColonneAffichee(i)->Numero, std::max(LMin, LLargeur));
@@ -520,7 +520,7 @@ TKVSkinTransfert::TypeRetourDrag TKVSkinTransfert::DragVersAutreListe(TypeListeS
 
 TKVSkinTransfert::TypeRetourDrag TKVSkinTransfert::DragDansDestination(int32_t ALigneOrigine, int32_t ALigneCible) {
   TypeRetourDrag r;
-  const int32_t F = FListeDestination->Grille()->GetFixedRows();
+  const int32_t F = FListeDestination->Grille()->Tailles().GetFixedRows();
   const int32_t n = FElementsDestination.Count();
   if (ALigneOrigine < 0 || ALigneCible < 0 || ALigneOrigine - F >= n || ALigneCible - F >= n) return r;
   r.Aspect = dlaChangerPosition;

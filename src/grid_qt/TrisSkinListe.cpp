@@ -69,14 +69,14 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
   std::vector<int32_t> LHauteurs;
   std::vector<uint32_t> LSelection;
   const bool LParArticle = I && (!R.Visible() || R.HauteursGardees());
-  const bool LHauteursPropres = LParArticle && G->AvecHauteurs();
+  const bool LHauteursPropres = LParArticle && G->Tailles().AvecHauteurs();
   if (LParArticle) LSelection = G->Deploiement().NumerosSelectionnes();
   if (LHauteursPropres) {
-    for (int32_t r = G->GetFixedRows(); r < G->GetRowCount(); ++r) {
+    for (int32_t r = G->Tailles().GetFixedRows(); r < G->Tailles().GetRowCount(); ++r) {
       uint32_t n = 0;
-      if (!G->ArticleDeLigne(r, n) || G->GetRowHeights(r) <= 0) continue;
+      if (!G->ArticleDeLigne(r, n) || G->Tailles().GetRowHeights(r) <= 0) continue;
       if (n >= LHauteurs.size()) LHauteurs.resize(std::max<size_t>(size_t(n) + 1, LHauteurs.size() * 3 / 2), -1);
-      LHauteurs[n] = G->GetRowHeights(r);
+      LHauteurs[n] = G->Tailles().GetRowHeights(r);
     }
   }
   if (I) {
@@ -98,10 +98,10 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
   if (LParArticle && !R.Visible()) {
     if (LHauteursPropres) {
       FPanneau.DebutMiseAJour();
-      for (int32_t r = G->GetFixedRows(); r < G->GetRowCount(); ++r) {
+      for (int32_t r = G->Tailles().GetFixedRows(); r < G->Tailles().GetRowCount(); ++r) {
         uint32_t n = 0;
         if (!G->ArticleDeLigne(r, n)) continue;
-        G->SetRowHeights(r, n < LHauteurs.size() && LHauteurs[n] > 0 ? LHauteurs[n] : 0);
+        G->Tailles().SetRowHeights(r, n < LHauteurs.size() && LHauteurs[n] > 0 ? LHauteurs[n] : 0);
       }
       FPanneau.FinMiseAJour();
     }
@@ -112,7 +112,8 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
   FPanneau.Invalidate();
   // The selected articles moved: the view and the keyboard's current row follow them.
   if (G->Selection().NombreLignesSelectionnees() > 0)
-    G->MoveCurrent(G->GetCurrent().X, static_cast<int32_t>(G->LignesSelectionnees()[0]) + G->GetFixedRows() - 1);
+    G->MoveCurrent(G->GetCurrent().X,
+                   static_cast<int32_t>(G->LignesSelectionnees()[0]) + G->Tailles().GetFixedRows() - 1);
   G->Selection().RendreSelectionVisible();
 }
 
@@ -191,12 +192,12 @@ void TTrisSkinListe::ClicMenuTri(intptr_t ATag) {
 // ---------------------------------------------------------------------------
 // Total levels
 
-int32_t TTrisSkinListe::GetNombreNiveaux() const noexcept { return FPanneau.FGrille->GetNombreNiveaux(); }
+int32_t TTrisSkinListe::GetNombreNiveaux() const noexcept { return FPanneau.FGrille->Tailles().GetNombreNiveaux(); }
 
 void TTrisSkinListe::SetNombreNiveaux(int32_t N) {
   if (N < 0 || N > 9 || N == GetNombreNiveaux()) return;
   TKVAscenseurVListe* V = FPanneau.FAscV;
-  FPanneau.FGrille->SetNombreNiveaux(N);
+  FPanneau.FGrille->Tailles().SetNombreNiveaux(N);
   for (TKVSkinListeBoutonImage*& B : V->Niveaux()) {
     delete B;
     B = nullptr;

@@ -31,6 +31,7 @@ void TZoomListe::AppliquerPoliceGrasZoom() {
 
 void TZoomListe::ChangerZoom(int32_t ADelta) {
   TOrvikListe& G = FGrille;
+  TTaillesListe& T = G.FTailles;
   const auto LFermerListe = SurSortie([&G] { G.FPrimitives.MasquerListeDeroulante(); });
   if (G.FListe->AvecCoordinateurExport()) return;
   if (FNiveau == 1) {
@@ -41,10 +42,10 @@ void TZoomListe::ChangerZoom(int32_t ADelta) {
     const auto LMarge = static_cast<int32_t>(std::lround(CMargeTexteListe * G.GetCurrentPPI() / 96.0));
     FSeuil = (LMarge + G.FTailleCaractere.cy) * 2;
     FHauteursBase.clear();
-    if (!G.FRowHeights.empty())
-      for (int32_t i = 0; i < G.FRowCount; ++i) FHauteursBase.push_back(G.GetRowHeights(i));
+    if (!T.FRowHeights.empty())
+      for (int32_t i = 0; i < T.FRowCount; ++i) FHauteursBase.push_back(T.GetRowHeights(i));
     else
-      FHauteursBase.push_back(G.FDefaultRowHeight);
+      FHauteursBase.push_back(T.FDefaultRowHeight);
   }
   const int32_t LNiveau = std::clamp(FNiveau + ADelta, 1, 5);
   if (LNiveau == FNiveau) return;
@@ -61,31 +62,32 @@ void TZoomListe::ChangerZoom(int32_t ADelta) {
   const TSize LZoom = TaillePoliceADpi(&LPolice, u"0", LPPI);
   FFacteur = LBase.cy > 0 ? static_cast<double>(LZoom.cy) / LBase.cy : 1.0;
   FFacteurGrand = LBase.cx > 0 ? FFacteur * LZoom.cx / LBase.cx : FFacteur;
-  if (!G.FRowHeights.empty() && FHauteursBase.size() == size_t(G.FRowCount)) {
-    G.FIndexHauteursAJour = false;
-    for (int32_t i = 0; i < G.FRowCount; ++i) {
+  if (!T.FRowHeights.empty() && FHauteursBase.size() == size_t(T.FRowCount)) {
+    T.FIndexHauteursAJour = false;
+    for (int32_t i = 0; i < T.FRowCount; ++i) {
       const int32_t b = FHauteursBase[size_t(i)];
-      G.FRowHeights[size_t(i) + 1] = static_cast<int32_t>(std::lround(b * (b < FSeuil ? FFacteur : FFacteurGrand)));
+      T.FRowHeights[size_t(i) + 1] = static_cast<int32_t>(std::lround(b * (b < FSeuil ? FFacteur : FFacteurGrand)));
     }
     G.RowHeightsChanged();
     G.Invalidate();
   } else if (!FHauteursBase.empty()) {
-    G.SetDefaultRowHeight(static_cast<int32_t>(std::lround(FHauteursBase[0] * FFacteur)));
+    T.SetDefaultRowHeight(static_cast<int32_t>(std::lround(FHauteursBase[0] * FFacteur)));
   }
 }
 
 void TZoomListe::AnnulerZoom() {
   if (FNiveau == 1) return;
   TOrvikListe& G = FGrille;
+  TTaillesListe& T = G.FTailles;
   FNiveau = 1;
   FFacteur = 1.0;
   FFacteurGrand = 1.0;
-  if (!G.FRowHeights.empty() && FHauteursBase.size() == size_t(G.FRowCount)) {
-    for (int32_t i = 0; i < G.FRowCount; ++i) G.FRowHeights[size_t(i) + 1] = FHauteursBase[size_t(i)];
-    G.FIndexHauteursAJour = false;
+  if (!T.FRowHeights.empty() && FHauteursBase.size() == size_t(T.FRowCount)) {
+    for (int32_t i = 0; i < T.FRowCount; ++i) T.FRowHeights[size_t(i) + 1] = FHauteursBase[size_t(i)];
+    T.FIndexHauteursAJour = false;
     G.RowHeightsChanged();
   } else if (!FHauteursBase.empty()) {
-    G.SetDefaultRowHeight(FHauteursBase[0]);
+    T.SetDefaultRowHeight(FHauteursBase[0]);
   }
   G.Invalidate();
 }

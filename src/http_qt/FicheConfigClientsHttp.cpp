@@ -161,7 +161,7 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
     lstProxiesAvecInfoAuth->SetParent(P);
     lstProxiesAvecInfoAuth->SetBounds(0, 0, P->GetClientWidth() - 100, 4 * 20 + 4);
     lstProxiesAvecInfoAuth->SetAnchors(TAnchors{akLeft, akTop, akRight});
-    lstProxiesAvecInfoAuth->Grille()->SetRQTOptions({AvecMultiSelec, AvecSuppression});
+    lstProxiesAvecInfoAuth->Grille()->Tailles().SetRQTOptions({AvecMultiSelec, AvecSuppression});
     lstProxiesAvecInfoAuth->ViderColonnes();
     {
       auto LColonne = std::make_unique<TInfoColProxyAvecAuth>(
@@ -174,7 +174,7 @@ TFicheConfigClientsHttp::TFicheConfigClientsHttp(TComponent* AOwner, IConfigClie
     lbAucunAuthentifiant = CreerLibelleFiche(lstProxiesAvecInfoAuth, ChargerRessource(SAucunAuthentifiant));
     lbAucunAuthentifiant->SetName(u"lbAucunAuthentifiant");
     // The empty list's text stands under the title row.
-    lbAucunAuthentifiant->SetBounds(8, lstProxiesAvecInfoAuth->Grille()->GetDefaultRowHeight() + 8,
+    lbAucunAuthentifiant->SetBounds(8, lstProxiesAvecInfoAuth->Grille()->Tailles().GetDefaultRowHeight() + 8,
                                     lstProxiesAvecInfoAuth->GetWidth() - 40, 18);
     lbAucunAuthentifiant->Font().SetColor(CouleurTexteSecondaire());
     lbAucunAuthentifiant->PoliceModifiee();
@@ -288,7 +288,7 @@ void TInfoColProxyAvecAuth::DessinerCellule(int32_t, int32_t ARow, TRect& ARect,
 
 String TInfoColProxyAvecAuth::GetProxyALaLigne(int32_t ARow) const {
   TOrvikListe* g = GetGrille();
-  const int32_t i = ARow - (g != nullptr ? g->GetFixedRows() : 0);
+  const int32_t i = ARow - (g != nullptr ? g->Tailles().GetFixedRows() : 0);
   return i >= 0 && size_t(i) < FTabProxiesAvecInfoAuth.size() ? FTabProxiesAvecInfoAuth[size_t(i)] : String();
 }
 
@@ -299,7 +299,7 @@ TStringDynArray TInfoColProxyAvecAuth::GetProxiesSelectionnes() const {
   // The grid's selected lines count from 1 after the fixed rows.
   const TypeEnsemble<uint32_t>& s = g->LignesSelectionnees();
   for (int32_t k = 0; k < s.Count(); ++k) {
-    const String p = GetProxyALaLigne(static_cast<int32_t>(s.GetValue(k)) - 1 + g->GetFixedRows());
+    const String p = GetProxyALaLigne(static_cast<int32_t>(s.GetValue(k)) - 1 + g->Tailles().GetFixedRows());
     if (!p.empty()) r.push_back(p);
   }
   return r;

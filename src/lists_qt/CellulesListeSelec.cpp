@@ -210,7 +210,7 @@ void TCellulesListeSelec::DessinerCocheLigne(int32_t ALigne, const TRect& ARect)
   if (LTitre) {
     // Several title lines: only line -1 has the check, drawn from the top of the grid.
     const int32_t LDerniere = FListe.NombreLignesTitre() - 1;
-    if (FListe.FGrille->GetFixedRows() > 0 && FListe.LigneVersLigneGrille(ALigne) != LDerniere) {
+    if (FListe.FGrille->Tailles().GetFixedRows() > 0 && FListe.LigneVersLigneGrille(ALigne) != LDerniere) {
       FListe.FGrille->Peintres().FillStdCell(ARect, TListRQTDrawState{TRQTDrawState::gdFixed});
       return;
     }
@@ -237,8 +237,8 @@ TRect TCellulesListeSelec::RectangleFusion(const TypeOptionsAffichageCellule& AO
   TRect r = ARect;
   const int32_t LPremiereGrille = FListe.AvecColonneCheck() ? 1 : 0;
   if (AOptions.FusionLigneEntiere && !FListe.Colonnes().ColonnesAffichees().empty()) {
-    const TRect a =
-        FListe.FGrille->Geometrie().BoxRect(LPremiereGrille, ARow, FListe.FGrille->GetColCount() - 1, ARow, false);
+    const TRect a = FListe.FGrille->Geometrie().BoxRect(LPremiereGrille, ARow,
+                                                        FListe.FGrille->Tailles().GetColCount() - 1, ARow, false);
     r.Left = a.Left;
     r.Right = a.Right;
     AColContenu = FListe.Colonnes().ColonnesAffichees().front();
@@ -654,8 +654,8 @@ void TCellulesListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
     if (A == ALigne && B > A) {
       int32_t s = 0;
       for (int32_t l = A; l <= B && l < FListe.GetNombreLignes(); ++l)
-        s += FListe.FGrille->GetRowHeights(FListe.LigneVersLigneGrille(l));
-      X = std::max(X, s - FListe.FGrille->GetRowHeights(LRow));
+        s += FListe.FGrille->Tailles().GetRowHeights(FListe.LigneVersLigneGrille(l));
+      X = std::max(X, s - FListe.FGrille->Tailles().GetRowHeights(LRow));
     }
     if (o.AppliquerHauteurLigneDefaut) continue;
     c->GetTexteCellule(T, FListe, k, ALigne);
@@ -663,10 +663,10 @@ void TCellulesListeSelec::AjusterHauteurLigne(int32_t ALigne, bool AMasquer) {
     const int32_t w = std::max(1, LargeurCelluleFusion(o, k) - o.MargeGauche);
     H = std::max(H, o.FAfficherEnHtml ? HauteurHtml(T, w) : FListe.FGrille->Mesures().HauteurTexte(w, T));
   }
-  if (H - X != FListe.FGrille->GetRowHeights(LRow) && H - X > 0) {
+  if (H - X != FListe.FGrille->Tailles().GetRowHeights(LRow) && H - X > 0) {
     const bool LVisible = AMasquer && FListe.FGrille->GetVisible();
     if (LVisible) FListe.FGrille->SetVisible(false);
-    FListe.FGrille->SetRowHeights(LRow, H - X);
+    FListe.FGrille->Tailles().SetRowHeights(LRow, H - X);
     if (LVisible) FListe.FGrille->SetVisible(true);
   }
 }
@@ -682,9 +682,9 @@ int32_t TCellulesListeSelec::HauteurHtml(const String& ATexte, int32_t ALargeur)
 
 void TCellulesListeSelec::AjusterHauteursLignes() {
   if (!FListe.AvecOption(olsHauteursAjustees) || FListe.GetContenu() == nullptr) return;
-  FListe.FGrille->DebutMiseAJour();
+  FListe.FGrille->Tailles().DebutMiseAJour();
   {
-    const auto LFin = SurSortie([this] { FListe.FGrille->FinMiseAJour(); });
+    const auto LFin = SurSortie([this] { FListe.FGrille->Tailles().FinMiseAJour(); });
     for (int32_t l = 0; l < FListe.GetNombreLignes(); ++l) AjusterHauteurLigne(l, false);
   }
   if (FListe.GetShowing()) DonnerFocusSiPossible(FListe.FGrille);

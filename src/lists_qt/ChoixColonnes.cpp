@@ -41,7 +41,7 @@ std::unique_ptr<TInfoColonneChoixColonne> TInfoColonneChoixColonne::CreateChxCol
 
 void TInfoColonneChoixColonne::DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
   TOrvikListe& G = *GetGrille();
-  const int32_t LLigne = ARow - G.GetFixedRows() + 1;
+  const int32_t LLigne = ARow - G.Tailles().GetFixedRows() + 1;
   const String LNom = FFiche->GetNomColonneLigne(FZone, LLigne);
   const TypeDescriptifColonne* d = FFiche->Modele().Descriptif(LNom);
   G.Peintres().FillStdCell(ARect, AEtat);
@@ -533,13 +533,13 @@ std::vector<TypeDescriptifColonne> ConstruireDescriptifs(TKVCustomSkinListe& APa
     if (c == nullptr) continue;
     const String LNom = G.TablesColonnes().GetNomColonne(n);
     String LChemin;
-    for (int32_t LRangee = 0; LRangee < G.GetFixedRows(); ++LRangee) {
+    for (int32_t LRangee = 0; LRangee < G.Tailles().GetFixedRows(); ++LRangee) {
       String LTexte;
       const uint32_t LGroupe = G.FusionsTitres().GetFusionTitre(LNom, LRangee);
       if (LGroupe == 0 || !G.FusionsTitres().TexteFusion(LGroupe, LTexte)) break;
       LChemin += LTexte + u" > ";
     }
-    const bool LFixe = n - 1 < G.GetFixedCols() || Contient(AParametres.Fixes, LNom);
+    const bool LFixe = n - 1 < G.Tailles().GetFixedCols() || Contient(AParametres.Fixes, LNom);
     TypeDescriptifColonne d = TypeDescriptifColonne::Create(
         LNom, c->TitreCourt, SansBlancsNiControles(LChemin + c->TitreLong), c->HintCelluleTitre(),
         G.TablesColonnes().EstColonneAffichee(LNom), LFixe || c->ToujoursVisible, LFixe,

@@ -373,9 +373,9 @@ void TListeSelec::InitialiserAffichage() {
   if (!Colonnes().EstTrie()) RetirerOptions(olsRechercheParTri);
   FListeChoix->PartiesFixes().SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
   TRQTOptions LRqt;
-  if (FGrille->GetRQTOptions().Contient(AvecSelectionFixedCol)) LRqt.Inclure(AvecSelectionFixedCol);
+  if (FGrille->Tailles().GetRQTOptions().Contient(AvecSelectionFixedCol)) LRqt.Inclure(AvecSelectionFixedCol);
   if (AvecOption(olsMultiSelec)) LRqt.Inclure(AvecMultiSelec);
-  TListOptions LOptions = FGrille->GetOptions();
+  TListOptions LOptions = FGrille->Tailles().GetOptions();
   if (AvecOption(olsSelectionCellule)) LOptions.Inclure(goCellSelect);
   if (AvecOption(olsColonnesModifiables) && !AvecColonneCheck()) LRqt.Inclure(AvecModification);
   if (AvecOption(olsSuppression)) LRqt.Inclure(AvecSuppression);
@@ -384,18 +384,18 @@ void TListeSelec::InitialiserAffichage() {
     LOptions.Inclure(goColSizing);
     if (AvecBoutonCle) LOptions.Inclure(goColMoving);
   }
-  FGrille->SetOptions(LOptions);
-  FGrille->SetRowCount(FGrille->GetFixedRows());
+  FGrille->Tailles().SetOptions(LOptions);
+  FGrille->Tailles().SetRowCount(FGrille->Tailles().GetFixedRows());
   const int32_t LTitres = NombreLignesTitre();
   if (AvecOption(olsLigneNouveau)) {
     LRqt.Inclure(AvecCreation);
-    FGrille->SetRQTOptions(LRqt);
-    FGrille->SetFixedRows(LTitres + 1);
+    FGrille->Tailles().SetRQTOptions(LRqt);
+    FGrille->Tailles().SetFixedRows(LTitres + 1);
   } else {
-    FGrille->SetRQTOptions(LRqt);
-    FGrille->SetFixedRows(LTitres);
+    FGrille->Tailles().SetRQTOptions(LRqt);
+    FGrille->Tailles().SetFixedRows(LTitres);
   }
-  FGrille->SetColonneCoche(AvecColonneCheck());
+  FGrille->Tailles().SetColonneCoche(AvecColonneCheck());
   AfficherBoutonsListe();
   if (AvecOption(olsSansBarres))
     FListeChoix->SetScrollBars(ssNone);
@@ -537,17 +537,17 @@ void TListeSelec::CreerColonnes() {
 }
 
 void TListeSelec::AjouterColonneCoche() {
-  FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetFixedCols(1);
   if (FGrille->TablesColonnes().ColonneParNom(u"Check"_s) != nullptr) return;
   const int32_t n = FGrille->TablesColonnes().AjouterColonne(
       std::make_unique<TInfoColonneListeSelec>(this, u"Check"_s, -1, CLargeurColonneCheckSelec, String(), true));
   FGrille->TablesColonnes().DeplacerColonne(n, 1);
-  FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetFixedCols(1);
 }
 
-int32_t TListeSelec::LigneVersLigneGrille(int32_t ALigne) const { return ALigne + FGrille->GetFixedRows(); }
+int32_t TListeSelec::LigneVersLigneGrille(int32_t ALigne) const { return ALigne + FGrille->Tailles().GetFixedRows(); }
 
-int32_t TListeSelec::LigneGrilleVersLigne(int32_t ARow) const { return ARow - FGrille->GetFixedRows(); }
+int32_t TListeSelec::LigneGrilleVersLigne(int32_t ARow) const { return ARow - FGrille->Tailles().GetFixedRows(); }
 
 TypeCoordListeSelec TListeSelec::CoordonneesContenu(const TListCoord& ACellule) const {
   if (ACellule.X == -1 && ACellule.Y == -1) return {0, GetNombreLignes()};
@@ -558,9 +558,9 @@ TypeCoordListeSelec TListeSelec::CoordonneesContenu(const TListCoord& ACellule) 
 void TListeSelec::DefinirLignesTitre(const std::vector<double>& AHauteurs) {
   FHauteursTitres = AHauteurs;
   const int32_t LFixes = NombreLignesTitre() + (AvecOption(olsLigneNouveau) ? 1 : 0);
-  FGrille->SetRowCount(LFixes + GetNombreLignes() + 1);
-  FGrille->SetFixedRows(LFixes);
-  FGrille->SetRowCount(LFixes + GetNombreLignes());
+  FGrille->Tailles().SetRowCount(LFixes + GetNombreLignes() + 1);
+  FGrille->Tailles().SetFixedRows(LFixes);
+  FGrille->Tailles().SetRowCount(LFixes + GetNombreLignes());
 }
 
 bool TListeSelec::ChargerColonnes() {
@@ -634,8 +634,8 @@ void TListeSelec::RelireColonnes(bool ALireLargeurs) {
   Colonnes().Remplacer(std::move(LToutes), std::move(LAffichees));
   FListeChoix->PartiesFixes().SetNombreCellulesTitreBas(Cellules().GetNombreCellulesTitreBas());
   const int32_t LMaxFixes = std::max(0, static_cast<int32_t>(Colonnes().ColonnesAffichees().size()) - 1);
-  if (FGrille->GetFixedCols() > LMaxFixes + (AvecColonneCheck() ? 1 : 0))
-    FGrille->SetFixedCols(LMaxFixes + (AvecColonneCheck() ? 1 : 0));
+  if (FGrille->Tailles().GetFixedCols() > LMaxFixes + (AvecColonneCheck() ? 1 : 0))
+    FGrille->Tailles().SetFixedCols(LMaxFixes + (AvecColonneCheck() ? 1 : 0));
 }
 
 // --- Sorting
@@ -800,28 +800,31 @@ void TListeSelec::SetHauteurMin(int32_t AHauteur) {
 }
 
 int32_t TListeSelec::GetHauteurOptimale() {
-  const int32_t LLigne = FGrille->GetListLineWidth();
+  const int32_t LLigne = FGrille->Tailles().GetListLineWidth();
   const int32_t LTri = (AvecBandeTri() ? FPanelTri->GetHeight() : 0) + HauteurCadrePanneau();
   int32_t LFixes = 0;
-  for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) LFixes += FGrille->GetRowHeights(r) + LLigne;
+  for (int32_t r = 0; r < FGrille->Tailles().GetFixedRows(); ++r)
+    LFixes += FGrille->Tailles().GetRowHeights(r) + LLigne;
   // Only the rows up to the aimed number count: no walk over every row.
-  const int32_t LDonnees = FGrille->GetRowCount() - FGrille->GetFixedRows();
+  const int32_t LDonnees = FGrille->Tailles().GetRowCount() - FGrille->Tailles().GetFixedRows();
   const int32_t LComptees = FLignesVisees == INT32_MAX ? LDonnees : std::min(LDonnees, FLignesVisees);
   int64_t h = int64_t{LTri} + LFixes;
-  for (int32_t i = 0; i < LComptees; ++i) h += FGrille->GetRowHeights(FGrille->GetFixedRows() + i) + LLigne;
+  for (int32_t i = 0; i < LComptees; ++i)
+    h += FGrille->Tailles().GetRowHeights(FGrille->Tailles().GetFixedRows() + i) + LLigne;
   if (!FHauteurMinCalculee) {
-    FHauteurMin = LTri + LFixes + (FGrille->GetDefaultRowHeight() + LLigne) * CNombreMinLignesVisiblesSelec;
+    FHauteurMin = LTri + LFixes + (FGrille->Tailles().GetDefaultRowHeight() + LLigne) * CNombreMinLignesVisiblesSelec;
     FHauteurMinCalculee = true;
   }
   return static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(h, FHauteurMin), INT32_MAX));
 }
 
 void TListeSelec::CalculerNombreLignesVisibles() {
-  const int32_t LLigne = FGrille->GetListLineWidth();
+  const int32_t LLigne = FGrille->Tailles().GetListLineWidth();
   int32_t LFixes = 0;
-  for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) LFixes += FGrille->GetRowHeights(r) + LLigne;
+  for (int32_t r = 0; r < FGrille->Tailles().GetFixedRows(); ++r)
+    LFixes += FGrille->Tailles().GetRowHeights(r) + LLigne;
   const int32_t n = std::max(CNombreMinLignesVisiblesSelec,
-                             (FGrille->GetHeight() - LFixes) / (FGrille->GetDefaultRowHeight() + LLigne));
+                             (FGrille->GetHeight() - LFixes) / (FGrille->Tailles().GetDefaultRowHeight() + LLigne));
   FLignesVisees = n;
   FLignesVisiblesMin = n;
 }
@@ -833,22 +836,22 @@ void TListeSelec::MajDisposition(int32_t AHauteur) {
   FEnDisposition = true;
   const auto LFin = SurSortie([this] { FEnDisposition = false; });
   if (AvecOption(olsLigneNouveau)) FGrille->Peinture().SetLibellesCreation(LibelleNouveauCourt, LibelleNouveauLong, 0);
-  FGrille->SetRowCount(FGrille->GetFixedRows() + GetNombreLignes());
+  FGrille->Tailles().SetRowCount(FGrille->Tailles().GetFixedRows() + GetNombreLignes());
   // Fitted row heights (option 0x1000000) after each layout with lines.
   if (GetNombreLignes() > 0) Cellules().AjusterHauteursLignes();
   if (!AvecColonneCheck()) FGrille->SetLignesSelectionnees({});
-  for (int32_t i = 0; i < NombreLignesTitre() && i < FGrille->GetFixedRows(); ++i) {
+  for (int32_t i = 0; i < NombreLignesTitre() && i < FGrille->Tailles().GetFixedRows(); ++i) {
     const double r = FHauteursTitres[size_t(i)];
     if (r >= CRatioMinTitreSelec)
-      FGrille->SetRowHeights(
-          i, static_cast<int32_t>(std::floor(FGrille->GetDefaultRowHeight() * r + CRatioMinTitreSelec)));
+      FGrille->Tailles().SetRowHeights(
+          i, static_cast<int32_t>(std::floor(FGrille->Tailles().GetDefaultRowHeight() * r + CRatioMinTitreSelec)));
   }
-  TListOptions LOptions = FGrille->GetOptions();
+  TListOptions LOptions = FGrille->Tailles().GetOptions();
   if (AvecOption(olsSansLignesVerticales))
     LOptions.Exclure(goFixedVertLine).Exclure(goVertLine);
   else
     LOptions.Inclure(goFixedVertLine).Inclure(goVertLine);
-  FGrille->SetOptions(LOptions);
+  FGrille->Tailles().SetOptions(LOptions);
   if (!AvecColonneCheck()) {
     std::vector<int32_t> LRangs;
     LRangs.reserve(size_t(Coches().Count()));
@@ -911,11 +914,13 @@ void TListeSelec::SelectionnerRangsPanneau(const std::vector<int32_t>& ARangs) {
   FGrille->Invalidate();
 }
 
-bool TListeSelec::LigneVisible(int32_t ALigne) { return FGrille->GetRowHeights(LigneVersLigneGrille(ALigne)) > 0; }
+bool TListeSelec::LigneVisible(int32_t ALigne) {
+  return FGrille->Tailles().GetRowHeights(LigneVersLigneGrille(ALigne)) > 0;
+}
 
 int32_t TListeSelec::ColonneCourante() { return Colonnes().ColonneContenuDeRang(FGrille->GetCurrent().X); }
 
-int32_t TListeSelec::EpaisseurLigneGrille() { return FGrille->GetListLineWidth(); }
+int32_t TListeSelec::EpaisseurLigneGrille() { return FGrille->Tailles().GetListLineWidth(); }
 
 TInfoColonneListeSelec* TListeSelec::ColonneCheck() const {
   return AvecColonneCheck() ? dynamic_cast<TInfoColonneListeSelec*>(FGrille->TablesColonnes().ColonneParNom(u"Check"_s))
@@ -927,13 +932,13 @@ int32_t TListeSelec::LargeurColonneCheck() {
   return c != nullptr ? c->Largeur : CLargeurColonneCheckSelec;
 }
 
-TListOptions TListeSelec::OptionsGrille() { return FGrille->GetOptions(); }
+TListOptions TListeSelec::OptionsGrille() { return FGrille->Tailles().GetOptions(); }
 
 void TListeSelec::AppliquerLargeurPanneau(int32_t AColonne, int32_t ALargeur) {
   FGrille->TablesColonnes().SetLargeurColonne(Colonnes().GetNomColonne(AColonne), ALargeur);
 }
 
-int32_t TListeSelec::HauteurLigneParDefaut() { return FGrille->GetDefaultRowHeight(); }
+int32_t TListeSelec::HauteurLigneParDefaut() { return FGrille->Tailles().GetDefaultRowHeight(); }
 
 // --- Mouse
 
@@ -1041,7 +1046,7 @@ void TListeSelec::ListeChoixSurDeploiement(bool ADeployer) {
   const int32_t LHaut = FGrille->GetTopRow();
   Cellules().AjusterHauteursLignes();
   Actualiser(true);
-  if (LHaut < FGrille->GetRowCount()) FGrille->SetTopRow(LHaut);
+  if (LHaut < FGrille->Tailles().GetRowCount()) FGrille->SetTopRow(LHaut);
 }
 
 void TListeSelec::ListeChoixResize() {
@@ -1100,7 +1105,7 @@ void TListeSelec::RepeindreLignesCochees(const std::vector<int32_t>& ALignes) {
   ++FNombreRepeints;
   // The header's rows when its check changed (titles that follow the checks: the content's Rafraichir).
   if (!FCocheTitreDessinee || *FCocheTitreDessinee != GetEtatCoche(-1))
-    for (int32_t r = 0; r < FGrille->GetFixedRows(); ++r) FGrille->InvaliderLigne(r);
+    for (int32_t r = 0; r < FGrille->Tailles().GetFixedRows(); ++r) FGrille->InvaliderLigne(r);
   for (int32_t l : ALignes) FGrille->InvaliderLigne(LigneVersLigneGrille(l));
 }
 

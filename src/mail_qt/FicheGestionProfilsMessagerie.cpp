@@ -184,9 +184,9 @@ TFicheGestionProfilsMessagerie::TFicheGestionProfilsMessagerie(TComponent* AOwne
 void TFicheGestionProfilsMessagerie::SetEditionAutorisee(bool AValeur) {
   FEditionAutorisee = AValeur;
   if (AValeur)
-    ListeProfils->Grille()->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
+    ListeProfils->Grille()->Tailles().SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
   else
-    ListeProfils->Grille()->SetRQTOptions({});
+    ListeProfils->Grille()->Tailles().SetRQTOptions({});
   ListeProfils->SetFixedRows(AValeur ? 2 : 1);
   if (AValeur) ListeProfils->Grille()->TablesColonnes().SetOrdreEditionCreation(ColProfil->Numero, 0);
   PanelParametres->SetEnabled(AValeur);
@@ -282,7 +282,7 @@ TInfoColProfilMessagerie::TInfoColProfilMessagerie(TFicheGestionProfilsMessageri
 
 int32_t TInfoColProfilMessagerie::IndiceDeLigne(int32_t ARow) const {
   TOrvikListe* g = GetGrille();
-  const int32_t i = ARow - (g != nullptr ? g->GetFixedRows() : 0);
+  const int32_t i = ARow - (g != nullptr ? g->Tailles().GetFixedRows() : 0);
   return i >= 0 && static_cast<size_t>(i) < FFiche->Table().Nombre() ? i : -1;
 }
 
@@ -309,7 +309,7 @@ void TInfoColProfilMessagerie::AppliquerProcedureEdition(int32_t ACol, int32_t A
   AContinuerEdition = false;
   TOrvikListe* g = GetGrille();
   if (g == nullptr || !FFiche->EditionAutorisee()) return;
-  const bool LCreation = g->GetRQTOptions().Contient(AvecCreation) && ARow == g->GetFixedRows() - 1;
+  const bool LCreation = g->Tailles().GetRQTOptions().Contient(AvecCreation) && ARow == g->Tailles().GetFixedRows() - 1;
   const int32_t i = IndiceDeLigne(ARow);
   if (!LCreation && i < 0) return;
   String LTexte = LCreation ? String() : FFiche->Table().Ligne(static_cast<size_t>(i)).Profil.Nom;

@@ -190,12 +190,12 @@ TFicheApercuImp::TFicheApercuImp(TComponent* AOwner) : TKVSkinForm(AOwner, 1) {
   for (int32_t b = 0; b < CNombreBoutonsInternes; ++b)
     ListeMiniatures->Boutons().SetAvecBouton(TypeBoutonInterne(b), false);
   ListeMiniatures->AjouterColonne(std::make_unique<TColonneMiniatures>(*this, CLargeurMiniatures));
-  ListeMiniatures->Grille()->SetFixedCols(0);
-  ListeMiniatures->Grille()->SetFixedRows(0);
-  ListeMiniatures->Grille()->SetColCount(1);
-  ListeMiniatures->Grille()->SetDefaultColWidth(CLargeurMiniatures);
-  ListeMiniatures->Grille()->SetDefaultRowHeight(CHauteurMiniatures);
-  ListeMiniatures->Grille()->SetColWidths(0, CLargeurMiniatures);
+  ListeMiniatures->Grille()->Tailles().SetFixedCols(0);
+  ListeMiniatures->Grille()->Tailles().SetFixedRows(0);
+  ListeMiniatures->Grille()->Tailles().SetColCount(1);
+  ListeMiniatures->Grille()->Tailles().SetDefaultColWidth(CLargeurMiniatures);
+  ListeMiniatures->Grille()->Tailles().SetDefaultRowHeight(CHauteurMiniatures);
+  ListeMiniatures->Grille()->Tailles().SetColWidths(0, CLargeurMiniatures);
   ListeMiniatures->SetWidth(CLargeurMiniatures + ListeMiniatures->GetLargeurAscenseurV() + 2);
   // The captions show the zoom and the position, not the list's counts.
   ListeMiniatures->LibelleExtraction().SetVisible(true);
@@ -547,8 +547,8 @@ void TFicheApercuImp::ReconstruireMiniatures(int32_t ANumPage) {
   const auto LFin = SurSortie([this] { FSelectionMiniatureActive = true; });
   const int32_t N = FRapport->NumeroDernierePage();
   ListeMiniatures->SetNombreLignes(N, 0, 0);
-  const int32_t LLargeur = ListeMiniatures->Grille()->GetColWidths(0);
-  for (int32_t r = 0; r < N; ++r) ListeMiniatures->Grille()->SetRowHeights(r, LLargeur);
+  const int32_t LLargeur = ListeMiniatures->Grille()->Tailles().GetColWidths(0);
+  for (int32_t r = 0; r < N; ++r) ListeMiniatures->Grille()->Tailles().SetRowHeights(r, LLargeur);
   ListeMiniatures->Grille()->MoveCurrent(0, ANumPage - 1);
   ListeMiniatures->Grille()->ClampInView(TListCoord{0, ANumPage - 1});
 }

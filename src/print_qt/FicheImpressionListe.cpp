@@ -374,9 +374,9 @@ std::vector<std::vector<String>> LignesDeListe(TKVCustomSkinListe* AListe, bool 
   const std::vector<String> LLignes = AListe->Grille()->Export().ExporterTexte(u'\t', AListe, nullptr);
   // The rows the export walked (those shown), in its order.
   std::vector<int32_t> LRangees;
-  for (int32_t i = 0; i < AListe->Grille()->GetRowCount(); ++i)
-    if (AListe->Grille()->GetRowHeights(i) > 0) LRangees.push_back(i);
-  const int32_t LTitres = std::max(0, AListe->Grille()->GetFixedRows());
+  for (int32_t i = 0; i < AListe->Grille()->Tailles().GetRowCount(); ++i)
+    if (AListe->Grille()->Tailles().GetRowHeights(i) > 0) LRangees.push_back(i);
+  const int32_t LTitres = std::max(0, AListe->Grille()->Tailles().GetFixedRows());
   for (size_t i = 0; i < LLignes.size(); ++i) {
     const int32_t LRangee = i < LRangees.size() ? LRangees[i] : -1;
     // The title rows: the last one gives the titles.
@@ -394,11 +394,12 @@ namespace {
 
 std::vector<TypeColonneImprimee> ColonnesDeListe(TKVCustomSkinListe* AListe) {
   std::vector<TypeColonneImprimee> r;
-  for (int32_t c = 0; c < AListe->Grille()->GetColCount(); ++c) {
+  for (int32_t c = 0; c < AListe->Grille()->Tailles().GetColCount(); ++c) {
     TAbstractInfoColonne* C = AListe->Grille()->TablesColonnes().ColonneAffichee(c);
     if (C == nullptr) continue;
     // The width on screen, in tenths of a millimetre, unless the column has a printed width.
-    const int32_t LLargeur = C->LargeurMM > 0 ? C->LargeurMM : AListe->Grille()->GetColWidths(c) * 254 / PPILogique();
+    const int32_t LLargeur =
+        C->LargeurMM > 0 ? C->LargeurMM : AListe->Grille()->Tailles().GetColWidths(c) * 254 / PPILogique();
     r.push_back({C->Nom, C->TitreLong.empty() ? C->TitreCourt : C->TitreLong, LLargeur});
   }
   return r;

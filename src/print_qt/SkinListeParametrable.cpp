@@ -51,15 +51,15 @@ TKVSkinListeParametrable::TKVSkinListeParametrable(TComponent* AOwner) : TKVCust
   FListe->SetName(u"ListeColonnes");
   FListe->SetParent(this);
   FListe->SetAlign(alClient);
-  FListe->Grille()->SetOptions(
+  FListe->Grille()->Tailles().SetOptions(
       TListOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving});
-  FListe->Grille()->SetRQTOptions(TRQTOptions{AvecModification});
+  FListe->Grille()->Tailles().SetRQTOptions(TRQTOptions{AvecModification});
   FListe->SetScrollBars(ssHorizontal);
   FListe->Tris().SetNombreTris(1);
-  FListe->Grille()->SetFixedCols(0);
-  FListe->Grille()->SetFixedRows(1);
-  FListe->Grille()->SetColCount(0);
-  FListe->Grille()->SetDefaultMinColWidth(1);
+  FListe->Grille()->Tailles().SetFixedCols(0);
+  FListe->Grille()->Tailles().SetFixedRows(1);
+  FListe->Grille()->Tailles().SetColCount(0);
+  FListe->Grille()->Tailles().SetDefaultMinColWidth(1);
   FListe->LibelleExtraction().SetVisible(false);
   FListe->LibelleSelection().SetVisible(false);
   FListe->SetShowHint(true);
@@ -110,7 +110,7 @@ bool TKVSkinListeParametrable::eventFilter(QObject* ACible, QEvent* E) {
       QWidget* G = LMoi->FListe->Grille();
       if (G->testAttribute(Qt::WA_SetCursor) && G->cursor().shape() != Qt::ArrowCursor) return;
       const bool LDonnees =
-          LMoi->FListe->Grille()->MouseCoord(p.x(), p.y()).Y >= LMoi->FListe->Grille()->GetFixedRows();
+          LMoi->FListe->Grille()->MouseCoord(p.x(), p.y()).Y >= LMoi->FListe->Grille()->Tailles().GetFixedRows();
       AppliquerCurseur(G, LDonnees ? TCursor(1) : crDefault);
     });
   }
@@ -134,13 +134,13 @@ void TKVSkinListeParametrable::SetRapportPositionHorsZone(double AValeur) {
   if (ActualiserPointeurInfosColonne) ActualiserPointeurInfosColonne(this);
 }
 
-int32_t TKVSkinListeParametrable::GetNombreLignesTitre() const { return FListe->Grille()->GetFixedRows(); }
+int32_t TKVSkinListeParametrable::GetNombreLignesTitre() const { return FListe->Grille()->Tailles().GetFixedRows(); }
 
 void TKVSkinListeParametrable::SetNombreLignesTitre(int32_t AValeur) {
   AValeur = std::max(0, AValeur);
-  FListe->Grille()->SetFixedRows(0);
+  FListe->Grille()->Tailles().SetFixedRows(0);
   FListe->SetNombreLignes(AValeur + 1, 0, 0);
-  FListe->Grille()->SetFixedRows(AValeur);
+  FListe->Grille()->Tailles().SetFixedRows(AValeur);
   AjusterHauteur();
 }
 
@@ -163,13 +163,13 @@ TAbstractInfoColonne* TKVSkinListeParametrable::AjouterColonne(const String& ANo
   FApplicationLargeurs = true;
   const auto LFin = SurSortie([this] { FApplicationLargeurs = false; });
   FListe->AjouterColonne(std::move(C));
-  FListe->Grille()->SetColCount(FListe->Grille()->TablesColonnes().NombreColonnes());
+  FListe->Grille()->Tailles().SetColCount(FListe->Grille()->TablesColonnes().NombreColonnes());
   return LColonne;
 }
 
 std::vector<TAbstractInfoColonne*> TKVSkinListeParametrable::ColonnesAffichees() const {
   std::vector<TAbstractInfoColonne*> r;
-  for (int32_t c = 0; c < FListe->Grille()->GetColCount(); ++c)
+  for (int32_t c = 0; c < FListe->Grille()->Tailles().GetColCount(); ++c)
     if (TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(c)) r.push_back(C);
   return r;
 }
@@ -211,18 +211,18 @@ void TKVSkinListeParametrable::ParentChange() {
 
 void TKVSkinListeParametrable::AjusterHauteur() {
   if (GetParent() == nullptr || GetComponentState().Contains(csDestroying)) return;
-  const int32_t LLignes = FListe->GetHauteurPourLignes(FListe->Grille()->GetRowCount());
-  SetClientHeight(LLignes + FPanelZoneImprimee->GetHeight() + 3 * FListe->Grille()->GetDefaultRowHeight());
+  const int32_t LLignes = FListe->GetHauteurPourLignes(FListe->Grille()->Tailles().GetRowCount());
+  SetClientHeight(LLignes + FPanelZoneImprimee->GetHeight() + 3 * FListe->Grille()->Tailles().GetDefaultRowHeight());
   raise();
 }
 
 void TKVSkinListeParametrable::AppliquerLargeurs() {
-  if (FListe->Grille()->GetColCount() > 0) {
+  if (FListe->Grille()->Tailles().GetColCount() > 0) {
     FApplicationLargeurs = true;
     const auto LFin = SurSortie([this] { FApplicationLargeurs = false; });
-    for (int32_t r = 0; r < FListe->Grille()->GetColCount(); ++r)
+    for (int32_t r = 0; r < FListe->Grille()->Tailles().GetColCount(); ++r)
       if (TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(r))
-        FListe->Grille()->SetColWidths(r, MillimetresEnPixels(LargeurColonneMM(C)));
+        FListe->Grille()->Tailles().SetColWidths(r, MillimetresEnPixels(LargeurColonneMM(C)));
   }
   PlacerSeparateur();
 }
@@ -230,10 +230,10 @@ void TKVSkinListeParametrable::AppliquerLargeurs() {
 void TKVSkinListeParametrable::ColonnesRedimensionnees() {
   if (FApplicationLargeurs) return;
   bool LChange = false;
-  for (int32_t r = 0; r < FListe->Grille()->GetColCount(); ++r) {
+  for (int32_t r = 0; r < FListe->Grille()->Tailles().GetColCount(); ++r) {
     TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(r);
     if (C == nullptr) continue;
-    const int32_t LPixels = FListe->Grille()->GetColWidths(r);
+    const int32_t LPixels = FListe->Grille()->Tailles().GetColWidths(r);
     if (LPixels == MillimetresEnPixels(LargeurColonneMM(C))) continue;
     C->LargeurMM = ArrondiImp(PixelsEnMillimetres(LPixels) * 10);
     LChange = true;
@@ -244,8 +244,8 @@ void TKVSkinListeParametrable::ColonnesRedimensionnees() {
 
 void TKVSkinListeParametrable::DefilementHorizontal() {
   int32_t LDecalage = 0;
-  for (int32_t c = 0; c < FListe->Grille()->GetLeftCol() && c < FListe->Grille()->GetColCount(); ++c)
-    LDecalage -= FListe->Grille()->GetColWidths(c);
+  for (int32_t c = 0; c < FListe->Grille()->GetLeftCol() && c < FListe->Grille()->Tailles().GetColCount(); ++c)
+    LDecalage -= FListe->Grille()->Tailles().GetColWidths(c);
   FDecalage = LDecalage;
   PlacerSeparateur();
 }
@@ -253,7 +253,7 @@ void TKVSkinListeParametrable::DefilementHorizontal() {
 int32_t TKVSkinListeParametrable::GaucheFinZone(const std::vector<int32_t>& ALargeursMM) const {
   int32_t T = 0;
   double S = 0;
-  const int32_t LTrait = FListe->Grille()->GetListLineWidth();
+  const int32_t LTrait = FListe->Grille()->Tailles().GetListLineWidth();
   for (const int32_t LMM : ALargeursMM) {
     const int32_t LPixels = MillimetresEnPixels(LMM);
     if (T + LPixels >= FZoneEcran) break;
@@ -337,7 +337,7 @@ void TKVSkinListeParametrable::PeindreRegle() {
 }
 
 void TKVSkinListeParametrable::DessinerCellule(int32_t ACol, int32_t ARow, const TRect& ARect) {
-  if (ARow < FListe->Grille()->GetFixedRows()) return;
+  if (ARow < FListe->Grille()->Tailles().GetFixedRows()) return;
   TAbstractInfoColonne* C = FListe->Grille()->TablesColonnes().ColonneAffichee(ACol);
   TCanvas* LCanvas = FListe->Grille()->GetCanvasDessin();
   if (C == nullptr || LCanvas == nullptr) return;
@@ -350,11 +350,11 @@ void TKVSkinListeParametrable::DessinerCellule(int32_t ACol, int32_t ARow, const
 
 void TKVSkinListeParametrable::DessinerRetourLargeur(TCanvas& C, int32_t ACol, const TRect& ABande) {
   TOrvikListe* G = FListe->Grille();
-  const int32_t LTitres = std::max(1, G->GetFixedRows());
+  const int32_t LTitres = std::max(1, G->Tailles().GetFixedRows());
   const TRect LCellule(ABande.Left, G->CellRect(ACol, 0, false).Top, ABande.Right,
                        G->CellRect(ACol, LTitres - 1, false).Bottom);
   const TypeRetourLargeur r = RetourLargeur(ACol, ABande.Width());
-  const int32_t LLigne = G->GetDefaultRowHeight();
+  const int32_t LLigne = G->Tailles().GetDefaultRowHeight();
   const TypeEtatCrayonPinceau LEtat = SauverCrayonPinceau(C);
   bool LFleches = false;
   if (r.FinZone >= 0) {

@@ -94,7 +94,7 @@ class TInfoColonneListeEvenements : public TInfoColonne {
         FFrame(AFrame),
         FColonne(AColonne) {}
   void DessinerCellule(int32_t, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) override {
-    const int32_t r = ARow - GetGrille()->GetFixedRows();
+    const int32_t r = ARow - GetGrille()->Tailles().GetFixedRows();
     const String t = FFrame->TexteCellule(FColonne, r);
     TypeInfosCell c;
     if (FColonne == TypeColListeEvenements::colNiveau) {
@@ -208,7 +208,7 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
   ListeEvenements->SetParent(this);
   ListeEvenements->SetAlign(alClient);
   TOrvikListe* g = ListeEvenements->Grille();
-  g->SetRQTOptions({});
+  g->Tailles().SetRQTOptions({});
   ListeEvenements->SetScrollBars(ssVertical);
   ListeEvenements->Boutons().SetAvecBouton(TypeBoutonInterne::bRecherche, true);
   ListeEvenements->SetShowHintTitre(true);
@@ -220,11 +220,11 @@ TFrameJournalDesEvenements::TFrameJournalDesEvenements(TComponent* AOwner) : TKV
     return ListeEvenementsSurForcerHint(ASender, ANumLigne, ANomCol);
   };
   g->TablesColonnes().ViderColonnes();
-  g->SetFixedRows(1);
+  g->Tailles().SetFixedRows(1);
   for (TypeColListeEvenements c : {TypeColListeEvenements::colDate, TypeColListeEvenements::colNiveau,
                                    TypeColListeEvenements::colCategorie, TypeColListeEvenements::colMessage})
     ListeEvenements->AjouterColonne(std::make_unique<TInfoColonneListeEvenements>(this, c));
-  g->SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
+  g->Tailles().SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
   AjouterControles();
   Actualiser();
 }
@@ -239,7 +239,8 @@ void TFrameJournalDesEvenements::Initialiser(ISourceJournalEvenements* ASource, 
   FPagesDebut = {0};
   FPage = 0;
   ListeEvenements->Grille()->TablesColonnes().SetColonneAffichee(u"Categorie"_s, FCategories.size() != 1);
-  ListeEvenements->Grille()->SetColCount(ListeEvenements->Grille()->TablesColonnes().ColonnesAffichees().Count());
+  ListeEvenements->Grille()->Tailles().SetColCount(
+      ListeEvenements->Grille()->TablesColonnes().ColonnesAffichees().Count());
   BtnAssistance->SetVisible(static_cast<bool>(EnvoyerAssistance));
   Actualiser();
 }
@@ -415,10 +416,11 @@ void TFrameJournalDesEvenements::PlacerNavigation() {
     if (g->TablesColonnes().ColonneAffichee(i)->Nom == u"Message")
       LMessage = i;
     else
-      LAutres += g->GetColWidths(i);
+      LAutres += g->Tailles().GetColWidths(i);
   }
   const int32_t LLibre = ListeEvenements->GetWidth() - ListeEvenements->GetLargeurAscenseurV() - LAutres - 8;
-  if (LMessage >= 0 && LLibre > g->Mesures().ZoomerAuDPI(CColonnes[3].Largeur)) g->SetColWidths(LMessage, LLibre);
+  if (LMessage >= 0 && LLibre > g->Mesures().ZoomerAuDPI(CColonnes[3].Largeur))
+    g->Tailles().SetColWidths(LMessage, LLibre);
 }
 
 void TFrameJournalDesEvenements::Resize() {
@@ -565,7 +567,7 @@ void TFicheModaleJournalEvenements::Preparer(ISourceJournalEvenements* ASource, 
   Frame->Initialiser(ASource, std::move(ACategories), std::move(ADescripteurs));
   TOrvikListe* g = Frame->ListeEvenements->Grille();
   int32_t w = Frame->ListeEvenements->GetLargeurAscenseurV() + 8;
-  for (int32_t i = 0; i < g->TablesColonnes().ColonnesAffichees().Count(); ++i) w += g->GetColWidths(i);
+  for (int32_t i = 0; i < g->TablesColonnes().ColonnesAffichees().Count(); ++i) w += g->Tailles().GetColWidths(i);
   SetClientWidth(std::max(w, 600));
 }
 

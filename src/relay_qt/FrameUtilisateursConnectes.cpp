@@ -117,8 +117,9 @@ TFrameUtilisateurConnecte::TFrameUtilisateurConnecte(TComponent* AOwner, IServic
   ListeConnections->SetParent(this);
   ListeConnections->SetAlign(alClient);
   TOrvikListe* g = ListeConnections->Grille();
-  g->SetRQTOptions({AvecMultiSelec, AvecSuppression, AvecModification});
-  g->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving, goThumbTracking});
+  g->Tailles().SetRQTOptions({AvecMultiSelec, AvecSuppression, AvecModification});
+  g->Tailles().SetOptions(
+      {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goColMoving, goThumbTracking});
   ListeConnections->Boutons().SetAvecBouton(TypeBoutonInterne::bRecherche, true);
   ListeConnections->Boutons().SetAvecBouton(TypeBoutonInterne::bCumulEnListe, true);
   ListeConnections->Boutons().SetAvecBouton(TypeBoutonInterne::bExport, false);
@@ -192,7 +193,7 @@ void TFrameUtilisateurConnecte::ConfigurerColonnes() {
   for (int32_t i = 1; i <= 2; ++i)
     if (TCurseurTri* c = ListeConnections->Proprietaire().CurseurTri(i)) LNoms[i - 1] = c->GetNomColonne();
   g->TablesColonnes().ViderColonnes();
-  g->SetFixedRows(1);
+  g->Tailles().SetFixedRows(1);
   ListeConnections->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   std::vector<TypeColonneUtilisateurConnecte> LColonnes{TCUC_Poste};
   if (FAvecColonneApplication) LColonnes.push_back(TCUC_Appli);
@@ -201,7 +202,7 @@ void TFrameUtilisateurConnecte::ConfigurerColonnes() {
   for (TypeColonneUtilisateurConnecte c : LColonnes)
     ListeConnections->AjouterColonne(
         std::make_unique<TInfoColUtilisateurConnecte>(c, this, DescriptionColonneUtilisateurConnecte(c)));
-  g->SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
+  g->Tailles().SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
   g->SetPopupMenu(MenuListe);
   ListeConnections->Tris().SetNombreTris(0);
   ListeConnections->Tris().SetNombreTris(2);
@@ -233,7 +234,7 @@ void TFrameUtilisateurConnecte::SetParMode(bool AParMode) {
 }
 
 const TypeAffUtilisateurConnecte* TFrameUtilisateurConnecte::LigneDuRangGrille(int32_t ARow) const {
-  return FTable->LigneDuRang(ARow - ListeConnections->Grille()->GetFixedRows() + 1);
+  return FTable->LigneDuRang(ARow - ListeConnections->Grille()->Tailles().GetFixedRows() + 1);
 }
 
 std::vector<uint32_t> TFrameUtilisateurConnecte::RangsSelectionnes() const {
@@ -377,9 +378,9 @@ void TFrameUtilisateurConnecte::RepartirLargeurs() {
     const TypeColonneUtilisateurConnecte k = ColonneUtilisateurConnecte(g->TablesColonnes().ColonneAffichee(i)->Nom);
     if (std::find(std::begin(CColonnesPartagees), std::end(CColonnesPartagees), k) != std::end(CColonnesPartagees)) {
       LPartagees.push_back(i);
-      LSomme += g->GetColWidths(i);
+      LSomme += g->Tailles().GetColWidths(i);
     } else {
-      LFixes += g->GetColWidths(i);
+      LFixes += g->Tailles().GetColWidths(i);
     }
   }
   // The rest of the list's width, its grid lines and its vertical bar or frame taken off: the sharing columns fill
@@ -391,8 +392,8 @@ void TFrameUtilisateurConnecte::RepartirLargeurs() {
   for (size_t n = 0; n < LPartagees.size(); ++n) {
     const int32_t i = LPartagees[n];
     const int32_t w =
-        n + 1 == LPartagees.size() ? LReste : static_cast<int32_t>(int64_t(g->GetColWidths(i)) * R / LSomme);
-    g->SetColWidths(i, w);
+        n + 1 == LPartagees.size() ? LReste : static_cast<int32_t>(int64_t(g->Tailles().GetColWidths(i)) * R / LSomme);
+    g->Tailles().SetColWidths(i, w);
     LReste -= w;
   }
 }

@@ -238,11 +238,11 @@ void TFicheParametreSecuriteClientServeur::CreerListe(int32_t AIndice, TWinContr
       u"ListeIPEchangeDataAutorisees"};
   g->SetName(CNoms[AIndice]);
   g->SetParent(AParent);
-  g->SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
+  g->Tailles().SetRQTOptions({AvecCreation, AvecSuppression, AvecModification});
   g->TablesColonnes().ViderColonnes();
   g->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP1));
   g->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneListeCommune>(this, AIndice, colIP2));
-  g->SetColCount(2);
+  g->Tailles().SetColCount(2);
   g->SurValidation = [this, AIndice](int32_t ARow) { EditerEntree(AIndice, ARow); };
   g->SurSuppression = [this, g] { ListesSurSuppression(g); };
   g->TexteGlisse = [this, g](int32_t ARow) { return ListesSurAccederInfoFantome(g, ARow); };
@@ -573,7 +573,7 @@ void TFicheParametreSecuriteClientServeur::PanelPrincipalPostInitSkinData(TCompo
 String TFicheParametreSecuriteClientServeur::ListesSurAccederInfoFantome(TGrilleDecouverte* ASender,
                                                                          int32_t ARow) const {
   const int32_t i = IndiceListe(ASender);
-  const TypeIPBlackListage* e = i < 0 ? nullptr : EntreeLigne(i, ARow - ASender->GetFixedRows() + 1);
+  const TypeIPBlackListage* e = i < 0 ? nullptr : EntreeLigne(i, ARow - ASender->Tailles().GetFixedRows() + 1);
   return e == nullptr ? String() : TexteEntreeSecurite(*e);
 }
 
@@ -581,7 +581,7 @@ void TFicheParametreSecuriteClientServeur::DessinerCellule(int32_t AListe, int32
                                                            const TRect& ARect, TListRQTDrawState AEtat) {
   TGrilleDecouverte* g = FListes[size_t(AListe)].Grille;
   g->Peintres().FillStdCell(ARect, AEtat);
-  const String t = TexteCellule(AListe, ACol, ARow - g->GetFixedRows() + 1);
+  const String t = TexteCellule(AListe, ACol, ARow - g->Tailles().GetFixedRows() + 1);
   if (t.empty()) return;
   TRect R = ARect;
   R.Left += g->Mesures().ZoomerAuDPI(2) - g->Mesures().MargeTexte();
@@ -615,13 +615,13 @@ void TFicheParametreSecuriteClientServeur::DessinerCelluleCreation(int32_t AList
 
 void TFicheParametreSecuriteClientServeur::CommencerEdition(int32_t AListe, int32_t ARow) {
   TGrilleDecouverte* g = FListes[size_t(AListe)].Grille;
-  if (ARow < g->GetFixedRows()) {
+  if (ARow < g->Tailles().GetFixedRows()) {
     FNumeroArticleEnEdition = 0;
     FEntreeEnEdition = TypeIPBlackListage();
     return;
   }
   const TListeAdresses& l = FListes[size_t(AListe)];
-  const int32_t n = FTable.NumeroEn(FTable.PremierePosition(l.Genre) + ARow - g->GetFixedRows());
+  const int32_t n = FTable.NumeroEn(FTable.PremierePosition(l.Genre) + ARow - g->Tailles().GetFixedRows());
   if (n != 0 && n != FNumeroArticleEnEdition) {
     FNumeroArticleEnEdition = n;
     FEntreeEnEdition = *FTable.Entree(n);
@@ -664,7 +664,7 @@ bool TFicheParametreSecuriteClientServeur::ValiderCellule(int32_t AListe, int32_
 void TFicheParametreSecuriteClientServeur::EditerEntree(int32_t AListe, int32_t ARow) {
   TGrilleDecouverte* g = FListes[size_t(AListe)].Grille;
   CommencerEdition(AListe, ARow);
-  const int32_t LLigne = ARow < g->GetFixedRows() ? g->GetFixedRows() - 1 : ARow;
+  const int32_t LLigne = ARow < g->Tailles().GetFixedRows() ? g->Tailles().GetFixedRows() - 1 : ARow;
   int32_t LCol = 0;
   while (LCol >= 0 && LCol < 2) {
     String t = LCol == 0 ? TexteDebutEntree(FEntreeEnEdition) : TexteFinEntree(FEntreeEnEdition);
@@ -777,9 +777,9 @@ void TFicheParametreSecuriteClientServeur::PlacerControles() {
 }
 
 void TFicheParametreSecuriteClientServeur::ListeResize(TGrilleDecouverte* ASender) {
-  if (ASender == nullptr || ASender->GetColCount() < 2) return;
-  const int32_t LLargeur = std::max(40, (ASender->GetClientWidth() - 2 * ASender->GetListLineWidth()) / 2);
-  for (int32_t c = 0; c < 2; ++c) ASender->SetColWidths(c, LLargeur);
+  if (ASender == nullptr || ASender->Tailles().GetColCount() < 2) return;
+  const int32_t LLargeur = std::max(40, (ASender->GetClientWidth() - 2 * ASender->Tailles().GetListLineWidth()) / 2);
+  for (int32_t c = 0; c < 2; ++c) ASender->Tailles().SetColWidths(c, LLargeur);
 }
 
 void TFicheParametreSecuriteClientServeur::GroupBoxAdresseApplicationsResize() {

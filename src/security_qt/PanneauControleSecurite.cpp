@@ -261,7 +261,7 @@ void TFrameCP_PanneauControleSecuriteClientServeur::Afficher() {
   TCol::CreateCol(this, g, colPosteconnecteEtat, CLargeursColonnesPostes[2], ChargerRessource(SHintEtatSuspendu));
   TCol::CreateCol(this, g, colPosteconnecteNbSusp, CLargeursColonnesPostes[3],
                   ChargerRessource(SHintNombreSuspensions));
-  g->SetColCount(4);
+  g->Tailles().SetColCount(4);
   g->SetNombreLignes(FTable->Nombre());
   RqTSortedStringListIPPosteConnecteResize();
   g->Invalidate();
@@ -269,11 +269,11 @@ void TFrameCP_PanneauControleSecuriteClientServeur::Afficher() {
 
 void TFrameCP_PanneauControleSecuriteClientServeur::RqTSortedStringListIPPosteConnecteResize() {
   TGrilleDecouverte* g = RqTSortedStringListIPPosteConnecte;
-  if (g == nullptr || g->GetColCount() < 4) return;
+  if (g == nullptr || g->Tailles().GetColCount() < 4) return;
   // The address column takes the width the three others leave.
   int32_t LLibre = g->GetClientWidth() - 1;
-  for (int32_t c : {0, 2, 3}) LLibre -= g->GetColWidths(c) + 1;
-  g->SetColWidths(1, std::max(g->Mesures().ZoomerAuDPI(60), LLibre));
+  for (int32_t c : {0, 2, 3}) LLibre -= g->Tailles().GetColWidths(c) + 1;
+  g->Tailles().SetColWidths(1, std::max(g->Mesures().ZoomerAuDPI(60), LLibre));
 }
 
 std::vector<String> TFrameCP_PanneauControleSecuriteClientServeur::TextesLigne(int32_t ALigne) const {
@@ -289,7 +289,7 @@ std::vector<String> TFrameCP_PanneauControleSecuriteClientServeur::TextesLigne(i
 void TFrameCP_PanneauControleSecuriteClientServeur::DessinerCellule(TypeColListIPPosteConnecte AColonne, int32_t ARow,
                                                                     const TRect& ARect, TListRQTDrawState AEtat) {
   TGrilleDecouverte* g = RqTSortedStringListIPPosteConnecte;
-  const int32_t LLigne = ARow - g->GetFixedRows() + 1;
+  const int32_t LLigne = ARow - g->Tailles().GetFixedRows() + 1;
   const TypeIPPosteConnecte* p = FTable->Poste(FCritereTri, LLigne - 1);
   if (p == nullptr) {
     g->Peintres().FillStdCell(ARect, AEtat);

@@ -56,12 +56,12 @@ void TKVTreeviewListe::ConfigureTreeview() {
   FormatNombreFils = TypeInfosCell::CreateStd(u"(%d)", taLeftJustify, u"");
   FormatNombreFils.SetFontStyle({fsBold, fsItalic});
   TOrvikListe* G = Grille();
-  G->SetOptions({});
-  G->SetFixedRows(0);
-  G->SetFixedCols(0);
-  G->SetRowCount(0);
-  G->SetRQTOptions({});
-  G->SetDefaultRowHeight(G->Mesures().ZoomerAuDPI(16));
+  G->Tailles().SetOptions({});
+  G->Tailles().SetFixedRows(0);
+  G->Tailles().SetFixedCols(0);
+  G->Tailles().SetRowCount(0);
+  G->Tailles().SetRQTOptions({});
+  G->Tailles().SetDefaultRowHeight(G->Mesures().ZoomerAuDPI(16));
   G->Teintes().SetCouleurFond(CouleurFondClair());
   G->SetShowHint(true);
   SetScrollBars(ssVertical);
@@ -91,7 +91,7 @@ void TKVTreeviewListe::ConfigureTreeview() {
   G->installEventFilter(FFiltrePointeur.get());
   G->OnEtapeDessin = [this](TObjetControle* g, int32_t e, bool&) { DoPaint(g, e); };
   AjouterColonne(TInfoColonneTreeList::CreateColTreeList(this));
-  G->SetColCount(1);
+  G->Tailles().SetColCount(1);
   SetInterfaceur(static_cast<ITreeTabAffList*>(FTable.Get()));
   OnBoutonPlusClick = [this](TComponent*) { CreerNoeud(); };
   OnBoutonCrayonClick = [this](TComponent*) { EditerNoeud(); };
@@ -118,7 +118,8 @@ void TKVTreeviewListe::Resize() {
 
 void TKVTreeviewListe::AjusterLargeurColonne() {
   const int32_t w = Proprietaire().LargeurUtileColonnes();
-  if (w > 0 && Grille()->GetColCount() > 0 && Grille()->GetColWidths(0) != w) Grille()->SetColWidths(0, w);
+  if (w > 0 && Grille()->Tailles().GetColCount() > 0 && Grille()->Tailles().GetColWidths(0) != w)
+    Grille()->Tailles().SetColWidths(0, w);
 }
 
 // ---------------------------------------------------------------------------
@@ -130,13 +131,13 @@ void TKVTreeviewListe::AjusterHauteursLignes() {
   SetNombreLignes(n, 0, 0);
   TOrvikListe* G = Grille();
   if (FVariableRowHeight) {
-    G->DebutMiseAJour();
-    const int32_t h = G->GetDefaultRowHeight();
+    G->Tailles().DebutMiseAJour();
+    const int32_t h = G->Tailles().GetDefaultRowHeight();
     for (int32_t k = 1; k <= n; ++k) {
       const TypeTreeNode* c = FTable->Contenu(FTable->LigneEnNumero(k));
-      G->SetRowHeights(G->GetFixedRows() + k - 1, std::max(1, c ? c->NombreLignes : 1) * h);
+      G->Tailles().SetRowHeights(G->Tailles().GetFixedRows() + k - 1, std::max(1, c ? c->NombreLignes : 1) * h);
     }
-    G->FinMiseAJour();
+    G->Tailles().FinMiseAJour();
   }
   MettreAJourBoutonsArbre();
   Rafraichir();
@@ -155,7 +156,7 @@ void TKVTreeviewListe::Rafraichir() {
 
 int32_t TKVTreeviewListe::RangeeNoeud(uint32_t ANumero) {
   const int32_t p = FTable->NumeroEnLigne(ANumero);
-  return p > 0 ? p + Grille()->GetFixedRows() - 1 : -1;
+  return p > 0 ? p + Grille()->Tailles().GetFixedRows() - 1 : -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -415,7 +416,8 @@ bool TKVTreeviewListe::EditerNoeudSelectionne() {
   if (S.IsEmpty()) return false;
   uint32_t LPremiere = *S.begin();
   for (uint32_t l : S) LPremiere = std::min(LPremiere, l);
-  const TypeToucheDeValidation t = EditerRangee(static_cast<int32_t>(LPremiere) + Grille()->GetFixedRows() - 1);
+  const TypeToucheDeValidation t =
+      EditerRangee(static_cast<int32_t>(LPremiere) + Grille()->Tailles().GetFixedRows() - 1);
   DonnerFocusSiPossible(Grille());
   return t == tvRetour;
 }
@@ -504,19 +506,25 @@ void TKVTreeviewListe::MettreAJourBoutonsArbre() {
 // ---------------------------------------------------------------------------
 // Options
 
-bool TKVTreeviewListe::GetActiverDragDrop() const { return Grille()->GetRQTOptions().Contient(AvecDragDrop); }
-bool TKVTreeviewListe::GetActiverEdition() const { return Grille()->GetRQTOptions().Contient(AvecModification); }
-bool TKVTreeviewListe::GetActiverMultiSelection() const { return Grille()->GetRQTOptions().Contient(AvecMultiSelec); }
-bool TKVTreeviewListe::GetActiverSuppression() const { return Grille()->GetRQTOptions().Contient(AvecSuppression); }
+bool TKVTreeviewListe::GetActiverDragDrop() const { return Grille()->Tailles().GetRQTOptions().Contient(AvecDragDrop); }
+bool TKVTreeviewListe::GetActiverEdition() const {
+  return Grille()->Tailles().GetRQTOptions().Contient(AvecModification);
+}
+bool TKVTreeviewListe::GetActiverMultiSelection() const {
+  return Grille()->Tailles().GetRQTOptions().Contient(AvecMultiSelec);
+}
+bool TKVTreeviewListe::GetActiverSuppression() const {
+  return Grille()->Tailles().GetRQTOptions().Contient(AvecSuppression);
+}
 
 namespace {
 void BasculerOption(TOrvikListe* G, TRQTOption AOption, bool AValeur) {
-  TRQTOptions o = G->GetRQTOptions();
+  TRQTOptions o = G->Tailles().GetRQTOptions();
   if (AValeur)
     o.Inclure(AOption);
   else
     o.Exclure(AOption);
-  G->SetRQTOptions(o);
+  G->Tailles().SetRQTOptions(o);
 }
 }  // namespace
 
@@ -557,12 +565,12 @@ void TKVTreeviewListe::SetShowNodePath(bool AValeur) {
   FShowNodePath = AValeur;
   TOrvikListe* G = Grille();
   if (AValeur) {
-    G->SetRowCount(std::max(G->GetRowCount(), 1));
-    G->SetFixedRows(1);
-    G->SetRowHeights(0, G->GetDefaultRowHeight());
+    G->Tailles().SetRowCount(std::max(G->Tailles().GetRowCount(), 1));
+    G->Tailles().SetFixedRows(1);
+    G->Tailles().SetRowHeights(0, G->Tailles().GetDefaultRowHeight());
   } else {
-    G->SetFixedRows(0);
-    G->SetRowCount(std::max(G->GetRowCount() - 1, 0));
+    G->Tailles().SetFixedRows(0);
+    G->Tailles().SetRowCount(std::max(G->Tailles().GetRowCount() - 1, 0));
   }
   AjusterHauteursLignes();
 }
@@ -571,9 +579,10 @@ void TKVTreeviewListe::SetVariableRowHeight(bool AValeur) {
   FVariableRowHeight = AValeur;
   if (!AValeur) {
     TOrvikListe* G = Grille();
-    G->DebutMiseAJour();
-    for (int32_t r = G->GetFixedRows(); r < G->GetRowCount(); ++r) G->SetRowHeights(r, G->GetDefaultRowHeight());
-    G->FinMiseAJour();
+    G->Tailles().DebutMiseAJour();
+    for (int32_t r = G->Tailles().GetFixedRows(); r < G->Tailles().GetRowCount(); ++r)
+      G->Tailles().SetRowHeights(r, G->Tailles().GetDefaultRowHeight());
+    G->Tailles().FinMiseAJour();
   }
   AjusterHauteursLignes();
 }

@@ -191,14 +191,14 @@ class TKVTreeviewListe : public TKVCustomSkinListe {
   // The node shown at a visible position (from 1).
   bool GetInfosNoeudLigne(int32_t APosition, TypeNodeInfo& AInfos);
   bool GetInfosNoeudRangee(int32_t ARow, TypeNodeInfo& AInfos) {
-    return GetInfosNoeudLigne(ARow - Grille()->GetFixedRows() + 1, AInfos);
+    return GetInfosNoeudLigne(ARow - Grille()->Tailles().GetFixedRows() + 1, AInfos);
   }
   // A new first child of the selected node (or of the root), its caption edited at once: kept on Enter.
   void CreerNoeud();
   // The caption edit of the first selected row; true when it ended with Enter.
   bool EditerNoeudSelectionne();
   bool EditerNoeud() { return EditerNoeudSelectionne(); }
-  int32_t GetDefaultRowHeight() const { return Grille()->GetDefaultRowHeight(); }
+  int32_t GetDefaultRowHeight() const { return Grille()->Tailles().GetDefaultRowHeight(); }
   void Rafraichir();
 
   // --- The update bracket, shared with the table; the selection survives it by node number.

@@ -193,7 +193,7 @@ void TInfoColonneTreeList::AppliquerProcedureEdition(int32_t ACol, int32_t ARow,
                                                      bool& AContinuerEdition) {
   AContinuerEdition = false;
   TKVTreeviewListe& L = *FTreeview;
-  const uint32_t n = L.FTable->LigneEnNumero(ARow - RQTStringList->GetFixedRows() + 1);
+  const uint32_t n = L.FTable->LigneEnNumero(ARow - RQTStringList->Tailles().GetFixedRows() + 1);
   TypeTreeNode r;
   if (n == 0 || !L.FTable->LireNoeud(n, r) || !r.Enabled || r.LockEnableCheck) return;
   String LTexte = r.Caption;
@@ -221,7 +221,7 @@ std::vector<TSegmentArbre> TKVTreeviewListe::CalculerLignesArbre() {
   G.MesurerCaractere();
   TDrawInfoListe D;
   G.CalcDrawInfo(D);
-  const int32_t LTop = G.GetTopRow(), LFixes = G.GetFixedRows(), LDerniere = G.GetRowCount() - 1;
+  const int32_t LTop = G.GetTopRow(), LFixes = G.Tailles().GetFixedRows(), LDerniere = G.Tailles().GetRowCount() - 1;
   const int32_t L = std::min(D.LastFullVisibleRow + 1, LDerniere);
   const int32_t LBouton = G.Mesures().TailleBoutonDeploiement(true);
   auto XNiveau = [&](int32_t ALevel) {
@@ -251,7 +251,7 @@ std::vector<TSegmentArbre> TKVTreeviewListe::CalculerLignesArbre() {
   std::vector<TLevelLine> LPile;
   int32_t b = -1;
   for (int32_t LRow = LTop; LRow <= LDerniere && LRow <= L + 1; ++LRow) {
-    if (G.GetRowHeights(LRow) == 0) continue;
+    if (G.Tailles().GetRowHeights(LRow) == 0) continue;
     const TypeTreeNode* n = Noeud(LRow);
     if (n == nullptr) continue;
     if (b < 0) {
@@ -300,8 +300,8 @@ void TKVTreeviewListe::DessinerLignes(TCanvas& C) {
   std::vector<TRect> LBoutons;
   TDrawInfoListe D;
   G.CalcDrawInfo(D);
-  for (int32_t LRow = G.GetTopRow(); LRow < G.GetRowCount() && LRow <= D.LastFullVisibleRow + 1; ++LRow) {
-    const uint32_t n = FTable->LigneEnNumero(LRow - G.GetFixedRows() + 1);
+  for (int32_t LRow = G.GetTopRow(); LRow < G.Tailles().GetRowCount() && LRow <= D.LastFullVisibleRow + 1; ++LRow) {
+    const uint32_t n = FTable->LigneEnNumero(LRow - G.Tailles().GetFixedRows() + 1);
     const TypeTreeNode* c = n ? FTable->Contenu(n) : nullptr;
     if (c == nullptr || (c->NumerosFils.IsEmpty() && !c->HasChildren)) continue;
     TypeInfoCumul i;
@@ -356,7 +356,7 @@ void TKVTreeviewListe::DoMouseUp(TMouseButton AButton, TShiftState AShift, int32
   TOrvikListe& G = *Grille();
   const TListCoord C = G.MouseCoord(X, Y);
   TypeNodeInfo i;
-  if (C.X < 0 || C.Y < G.GetFixedRows() || !GetInfosNoeudRangee(C.Y, i)) return;
+  if (C.X < 0 || C.Y < G.Tailles().GetFixedRows() || !GetInfosNoeudRangee(C.Y, i)) return;
   TypeInfoCumul LCumul;
   FTable->GetInfosCumul(i.Numero, LCumul);
   const int32_t d = G.CellRect(C.X, C.Y).Left + G.Mesures().GetDecalageTexteCumul(LCumul);

@@ -110,9 +110,9 @@ void TXiOverview::Charger(TCustomXi& ASource) {
   G->TablesColonnes().ViderColonnes();
   for (int32_t i = 0; i < FTable->NombreColonnes; ++i)
     ListeValeurs->AjouterColonne(std::make_unique<TColonneOverview>(FTable->NomsColonnes[size_t(i)], i, FTable.Get()));
-  G->SetFixedRows(1);
-  G->SetFixedCols(0);
-  G->SetColCount(std::max(1, FTable->NombreColonnes));
+  G->Tailles().SetFixedRows(1);
+  G->Tailles().SetFixedCols(0);
+  G->Tailles().SetColCount(std::max(1, FTable->NombreColonnes));
   ListeValeurs->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   ListeValeurs->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
   ListeValeurs->MettreAJourLibelles();
@@ -122,8 +122,10 @@ void TXiOverview::Charger(TCustomXi& ASource) {
 void TXiOverview::AjusterTaille() {
   TOrvikListe* G = ListeValeurs->Grille();
   int32_t h = 0, w = 0;
-  for (int32_t r = 0; r < G->GetRowCount(); ++r) h += G->GetRowHeights(r) + G->GetListLineWidth();
-  for (int32_t c = 0; c < G->GetColCount(); ++c) w += G->GetColWidths(c) + G->GetListLineWidth();
+  for (int32_t r = 0; r < G->Tailles().GetRowCount(); ++r)
+    h += G->Tailles().GetRowHeights(r) + G->Tailles().GetListLineWidth();
+  for (int32_t c = 0; c < G->Tailles().GetColCount(); ++c)
+    w += G->Tailles().GetColWidths(c) + G->Tailles().GetListLineWidth();
   // The panel's borders, bars and captions around the grid.
   h += std::max(0, ListeValeurs->GetHeight() - G->GetHeight());
   w += std::max(0, ListeValeurs->GetWidth() - G->GetWidth());
@@ -134,7 +136,7 @@ void TXiOverview::AjusterTaille() {
 bool TXiOverview::ListeValeursSurAccederHint(const String& ANomColonne, int32_t ARow, String& AHint) {
   const auto i = FTable->Colonnes.find(ANomColonne);
   if (i == FTable->Colonnes.end()) return false;
-  AHint = FTable->Texte(ARow - ListeValeurs->Grille()->GetFixedRows() + 1, i->second);
+  AHint = FTable->Texte(ARow - ListeValeurs->Grille()->Tailles().GetFixedRows() + 1, i->second);
   return true;
 }
 

@@ -35,13 +35,13 @@ TGrilleDecouverte* GrilleAdminWindows(TWinControl* AParent, StringView ANom) {
   g->SetName(ANom);
   g->SetParent(AParent);
   g->SetAlign(alClient);
-  g->SetEditable(false);
+  g->Tailles().SetEditable(false);
   return g;
 }
 
 void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& ARect, TListRQTDrawState AEtat,
                                const String& ATexte, TColor ACouleur, TAlignment AAlignement, TColor AFond) {
-  const int32_t LLigne = ARow - AGrille->GetFixedRows() + 1;
+  const int32_t LLigne = ARow - AGrille->Tailles().GetFixedRows() + 1;
   AGrille->Peintres().FillStdCell(ARect, AEtat);
   if (LLigne < 1 || LLigne > AGrille->NombreLignes()) return;
   if (AFond != clNone && !AEtat.Contient(TRQTDrawState::gdSelected)) {
@@ -54,7 +54,7 @@ void DessinerLigneAdminWindows(TGrilleDecouverte* AGrille, int32_t ARow, TRect& 
   }
   // One line of the cell per line of the text.
   const int32_t LMarge = AGrille->Mesures().ZoomerAuDPI(5) - AGrille->Mesures().MargeTexte();
-  const int32_t LHauteur = std::max(1, AGrille->GetDefaultRowHeight());
+  const int32_t LHauteur = std::max(1, AGrille->Tailles().GetDefaultRowHeight());
   TRect R = ARect;
   R.Left += LMarge;
   R.Right -= AAlignement == taCenter ? LMarge : 0;
@@ -75,7 +75,7 @@ void AjouterColonneTexte(TGrilleDecouverte* AGrille, StringView ANom, const Stri
   AGrille->TablesColonnes().AjouterColonne(std::make_unique<TInfoColonneAdminWindows>(
       ANom, ATitre, ALargeur,
       [AGrille, ATexte = std::move(ATexte)](int32_t ARow, TRect& ARect, TListRQTDrawState AEtat) {
-        const int32_t LLigne = ARow - AGrille->GetFixedRows() + 1;
+        const int32_t LLigne = ARow - AGrille->Tailles().GetFixedRows() + 1;
         DessinerLigneAdminWindows(AGrille, ARow, ARect, AEtat,
                                   LLigne >= 1 && LLigne <= AGrille->NombreLignes() ? ATexte(LLigne) : String());
       }));

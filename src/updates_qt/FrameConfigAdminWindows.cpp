@@ -110,7 +110,7 @@ class TInfoColonneReservation : public TInfoColonneAdminWindows {
         AFrame, AType, p ? u"PrefixeUrl" : u"Sddl", p ? u"Préfixe d'URL"_s : u"Autorisations"_s, p ? 320 : 380));
   }
   void AppliquerProcedureEdition(int32_t, int32_t ARow, TypeToucheDeValidation&, bool&) override {
-    FFrame->EditerReservation(static_cast<int32_t>(FType), ARow - GetGrille()->GetFixedRows() + 1);
+    FFrame->EditerReservation(static_cast<int32_t>(FType), ARow - GetGrille()->Tailles().GetFixedRows() + 1);
   }
 
  private:
@@ -136,7 +136,7 @@ class TInfoColonneLiaison : public TInfoColonneAdminWindows {
   }
   // Any cell of a binding shows its certificate.
   void AppliquerProcedureEdition(int32_t, int32_t ARow, TypeToucheDeValidation&, bool&) override {
-    FFrame->AfficherCertificatLiaison(ARow - GetGrille()->GetFixedRows() + 1);
+    FFrame->AfficherCertificatLiaison(ARow - GetGrille()->Tailles().GetFixedRows() + 1);
   }
 
  private:
@@ -302,9 +302,9 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
   ListeServices->SetName(u"ListeServices");
   ListeServices->SetParent(OngletServices);
   ListeServices->SetAlign(alClient);
-  ListeServices->SetEditable(false);
-  TRQTOptions LOptionsServices = ListeServices->GetRQTOptions();
-  ListeServices->SetRQTOptions(LOptionsServices.Inclure(AvecMultiSelec));
+  ListeServices->Tailles().SetEditable(false);
+  TRQTOptions LOptionsServices = ListeServices->Tailles().GetRQTOptions();
+  ListeServices->Tailles().SetRQTOptions(LOptionsServices.Inclure(AvecMultiSelec));
   ListeServices->TexteBulle = [this](int32_t ACol, int32_t ARow) { return ListeServicesSurAccederHint(ACol, ARow); };
   ListeServices->SurSelection = [this] {
     ListeServicesSurSelection();
@@ -341,15 +341,15 @@ TFrameConfigAdminWindows::TFrameConfigAdminWindows(TComponent* AOwner, TypeOutil
     EdPortTcp->SetEnabled(false);
   }
   // The grid keeps its fixed rows only while it has more rows than them.
-  ListeReservations->SetRowCount(3);
-  ListeReservations->SetFixedRows(FEstAdministrateur ? 2 : 1);
-  ListeReservations->SetRowCount(ListeReservations->GetFixedRows());
+  ListeReservations->Tailles().SetRowCount(3);
+  ListeReservations->Tailles().SetFixedRows(FEstAdministrateur ? 2 : 1);
+  ListeReservations->Tailles().SetRowCount(ListeReservations->Tailles().GetFixedRows());
   if (FEstAdministrateur) {
     // An administrator removes a reservation or a binding with Delete or by dragging its row out of the list.
-    TRQTOptions o = ListeReservations->GetRQTOptions();
-    ListeReservations->SetRQTOptions(o.Inclure(AvecCreation).Inclure(AvecSuppression));
-    TRQTOptions l = ListeLiaisons->GetRQTOptions();
-    ListeLiaisons->SetRQTOptions(l.Inclure(AvecSuppression));
+    TRQTOptions o = ListeReservations->Tailles().GetRQTOptions();
+    ListeReservations->Tailles().SetRQTOptions(o.Inclure(AvecCreation).Inclure(AvecSuppression));
+    TRQTOptions l = ListeLiaisons->Tailles().GetRQTOptions();
+    ListeLiaisons->Tailles().SetRQTOptions(l.Inclure(AvecSuppression));
   }
 
   for (TypeColonneReservation t : {crPrefixeUrl, crSddl})
@@ -378,8 +378,8 @@ String TFrameConfigAdminWindows::TexteLiaison(int32_t ALigne, int32_t AColonne) 
 
 void TFrameConfigAdminWindows::DessinerReservation(TypeColonneReservation AType, int32_t ARow, TRect& ARect,
                                                    TListRQTDrawState AEtat) {
-  const int32_t LLigne = ARow - ListeReservations->GetFixedRows() + 1;
-  if (ARow == 1 && ListeReservations->GetFixedRows() == 2) {
+  const int32_t LLigne = ARow - ListeReservations->Tailles().GetFixedRows() + 1;
+  if (ARow == 1 && ListeReservations->Tailles().GetFixedRows() == 2) {
     DessinerTexteCellule(ListeReservations, ARect,
                          AType == crPrefixeUrl ? ChargerRessource(SReserverNouveauPrefixe) : String(), AEtat,
                          {TFontStyle::fsItalic});
@@ -395,13 +395,14 @@ void TFrameConfigAdminWindows::DessinerReservation(TypeColonneReservation AType,
 
 void TFrameConfigAdminWindows::DessinerLiaison(TypeColonneLiaison AType, int32_t ARow, TRect& ARect,
                                                TListRQTDrawState AEtat) {
-  DessinerLigneAdminWindows(ListeLiaisons, ARow, ARect, AEtat,
-                            TexteLiaison(ARow - ListeLiaisons->GetFixedRows() + 1, static_cast<int32_t>(AType)));
+  DessinerLigneAdminWindows(
+      ListeLiaisons, ARow, ARect, AEtat,
+      TexteLiaison(ARow - ListeLiaisons->Tailles().GetFixedRows() + 1, static_cast<int32_t>(AType)));
 }
 
 void TFrameConfigAdminWindows::DessinerService(TypeColonneService AType, int32_t ARow, TRect& ARect,
                                                TListRQTDrawState AEtat) {
-  const int32_t LLigne = ARow - ListeServices->GetFixedRows() + 1;
+  const int32_t LLigne = ARow - ListeServices->Tailles().GetFixedRows() + 1;
   // The state and the start mode are centred.
   DessinerLigneAdminWindows(ListeServices, ARow, ARect, AEtat, TexteService(LLigne, static_cast<int32_t>(AType)),
                             AType == crEtat ? CouleurEtatService(LLigne) : clNone,
@@ -409,11 +410,11 @@ void TFrameConfigAdminWindows::DessinerService(TypeColonneService AType, int32_t
 }
 
 String TFrameConfigAdminWindows::ListeReservationsSurAccederInfoFantome(int32_t ARow) const {
-  return TexteReservation(ARow - ListeReservations->GetFixedRows() + 1, 0);
+  return TexteReservation(ARow - ListeReservations->Tailles().GetFixedRows() + 1, 0);
 }
 
 String TFrameConfigAdminWindows::ListeLiaisonsSurAccederInfoFantome(int32_t ARow) const {
-  const int32_t LLigne = ARow - ListeLiaisons->GetFixedRows() + 1;
+  const int32_t LLigne = ARow - ListeLiaisons->Tailles().GetFixedRows() + 1;
   if (LLigne < 1 || size_t(LLigne) > FLiaisons.size()) return {};
   const TypeLiaisonCertificat& l = FLiaisons[size_t(LLigne) - 1];
   return l.StrHote + u":" + l.StrPortTcp + u" ↔ " + l.ObjetCertificat;
@@ -435,7 +436,9 @@ String TFrameConfigAdminWindows::TexteService(int32_t ALigne, int32_t AColonne) 
 }
 
 String TFrameConfigAdminWindows::ListeServicesSurAccederHint(int32_t ACol, int32_t ARow) const {
-  return ARow < ListeServices->GetFixedRows() ? String() : TexteService(ARow - ListeServices->GetFixedRows() + 1, ACol);
+  return ARow < ListeServices->Tailles().GetFixedRows()
+             ? String()
+             : TexteService(ARow - ListeServices->Tailles().GetFixedRows() + 1, ACol);
 }
 
 TColor TFrameConfigAdminWindows::CouleurEtatService(int32_t ALigne) const {
@@ -612,8 +615,8 @@ void TFrameConfigAdminWindows::Actualiser() {
     for (size_t p = FDroitsReservations[i].find(u"\r\n"); p != String::npos;
          p = FDroitsReservations[i].find(u"\r\n", p + 2))
       ++LLignes;
-    ListeReservations->SetRowHeights(ListeReservations->GetFixedRows() + static_cast<int32_t>(i),
-                                     ListeReservations->GetDefaultRowHeight() * LLignes);
+    ListeReservations->Tailles().SetRowHeights(ListeReservations->Tailles().GetFixedRows() + static_cast<int32_t>(i),
+                                               ListeReservations->Tailles().GetDefaultRowHeight() * LLignes);
   }
   ListeLiaisons->SetNombreLignes(static_cast<int32_t>(FLiaisons.size()));
   ActualiserServices();
@@ -889,8 +892,8 @@ void TFrameConfigAdminWindows::EditerReservation(int32_t AColonne, int32_t ALign
     // The creation row: a new prefix typed in place.
     String LPrefixe = String(CPrefixeUrlNouveau);
     TypeToucheDeValidation LTouche = tvAucune;
-    const bool LSaisi = SaisirTexteDansCellule(ListeReservations, 0, ListeReservations->GetFixedRows() - 1, 10000, true,
-                                               false, FiltreRetour, LTouche, LPrefixe);
+    const bool LSaisi = SaisirTexteDansCellule(ListeReservations, 0, ListeReservations->Tailles().GetFixedRows() - 1,
+                                               10000, true, false, FiltreRetour, LTouche, LPrefixe);
     if (!LSaisi || LTouche != tvRetour) {
       Actualiser();
       return;

@@ -392,7 +392,7 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
     {
       // The creation line takes the list's background in both themes (no light bar in the dark one).
       TOrvikListe* g = LEcran->Liste()->Grille();
-      const TRect c = g->CellRect(g->GetColCount() - 1, g->GetFixedRows() - 1);
+      const TRect c = g->CellRect(g->Tailles().GetColCount() - 1, g->Tailles().GetFixedRows() - 1);
       const QImage i = g->grab().toImage();
       const QColor p = i.pixelColor(QPointF(c.Right - 3, (c.Top + c.Bottom) / 2.0).toPoint() * i.devicePixelRatio());
       EXPECT_EQ(p.name().toStdString(), CouleurVersQColor(g->Teintes().GetCouleurFond()).name().toStdString());
@@ -446,7 +446,7 @@ TEST_P(ConsoleAssemblee, TuilesListeDistanteLoginEtEcransDuRelais) {
       });
       LPilote.start();
       const TRect c = LGrille->CellRect(LEcran->Liste()->ColonneContenuVersColonneGrille(CColonneNomServeur),
-                                        LGrille->GetFixedRows() - 1);
+                                        LGrille->Tailles().GetFixedRows() - 1);
       Cliquer(LGrille, QPoint(c.Left + 4, (c.Top + c.Bottom) / 2));
       ASSERT_TRUE(Attendre([&] { return LEtape == LTextes.size() && EditeurCelluleEnCours() == nullptr; }));
       LPilote.stop();

@@ -374,7 +374,7 @@ TEST_F(FicheCourrierAssistance, ListeDesAccesTemporaires) {
   EXPECT_EQ(l->Grille()->TablesColonnes().ColonneParNumero(4)->TitreLong, u"Validité");
   // By end of validity at first, then by last name (case ignored), then descending.
   EXPECT_EQ(Noms(f), (std::vector<String>{u"Bernard", u"durand", u"Martin"}));
-  EXPECT_EQ(l->Grille()->GetRowCount(), 1 + 3);
+  EXPECT_EQ(l->Grille()->Tailles().GetRowCount(), 1 + 3);
   TCurseurTri* t = l->Tris().GetCurseurTri(1);
   l->Tris().SetCurseurTri(t, l->Grille()->TablesColonnes().GetNumeroColonne(u"colNom"), 1);
   EXPECT_EQ(f->Table()->ColonneTri, CColonneNomTokenSAV);
@@ -391,7 +391,7 @@ TEST_F(FicheCourrierAssistance, ListeDesAccesTemporaires) {
   EXPECT_TRUE(f->ActionSupprimerSelection->GetEnabled());
   f->ActionSupprimerSelection->Execute();
   EXPECT_EQ(Noms(f), (std::vector<String>{u"durand"}));
-  EXPECT_EQ(l->Grille()->GetRowCount(), 1 + 1) << "the revoked lines left the list at once";
+  EXPECT_EQ(l->Grille()->Tailles().GetRowCount(), 1 + 1) << "the revoked lines left the list at once";
   EXPECT_EQ(f->Table()->NbSupprimes, 2);
   EXPECT_TRUE(f->BtnAnnuler->GetEnabled());
   EXPECT_TRUE(g->Revoques.empty()) << "nothing reaches the manager before Appliquer";

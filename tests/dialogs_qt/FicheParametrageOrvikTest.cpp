@@ -74,7 +74,7 @@ TEST_F(ParametrageOrvik, LignesGroupeesEtGroupeSansOption) {
                                    u"MesOptions.UnCardinal", u"MesOptions.UnDouble", u"MesOptions.UnInt64",
                                    u"NotreBool", u"NotreInt", u"TesOptions.TonSetOfNonType", u"TesOptions.TonSetOfType",
                                    u"TesOptions.UneDate", u"[Vide]"}));
-    EXPECT_EQ(F->ListeParam()->GetRowCount(), 14);
+    EXPECT_EQ(F->ListeParam()->Tailles().GetRowCount(), 14);
     EXPECT_EQ(F->LabelSelection->GetCaption(), u"11 / 11");
     const TypeOption* L = F->Table().Contenu(F->LigneOption(u"NotreBool"));
     EXPECT_EQ(L->Description, u"ce que fait ce booleen");
@@ -114,14 +114,14 @@ TEST_F(ParametrageOrvik, BooleenBascule_GrasEtDefaut) {
 TEST_F(ParametrageOrvik, DoubleClicEtMenuValeurParDefaut) {
   EditerServeur([](TKVFicheParametrageOrvik* F) {
     const uint32_t n = F->LigneOption(u"NotreBool");
-    const int32_t LLigne = F->ListeParam()->GetFixedRows() + F->Table().GetRangTri(n) - 1;
+    const int32_t LLigne = F->ListeParam()->Tailles().GetFixedRows() + F->Table().GetRangTri(n) - 1;
     const TRect R = F->ListeParam()->CellRect(4, LLigne);
     ASSERT_FALSE(R.IsEmpty());
     EnvoyerSouris(F->ListeParam(), QEvent::MouseButtonDblClick, QPoint(R.Left + 3, R.Top + 3), Qt::LeftButton,
                   Qt::LeftButton);
     EXPECT_EQ(F->Table().Contenu(n)->Valeur, u"TRUE");
     // A double click on the group line or the titles edits nothing.
-    const TRect G = F->ListeParam()->CellRect(4, F->ListeParam()->GetFixedRows());
+    const TRect G = F->ListeParam()->CellRect(4, F->ListeParam()->Tailles().GetFixedRows());
     EXPECT_FALSE(F->EditerCelluleA(G.Left + 3, G.Top + 3));
     EXPECT_FALSE(F->EditerCelluleA(R.Left + 3, 2));
     // The context menu's command resets the selected lines.

@@ -158,18 +158,20 @@ TEST_F(EcransRelais, AdministrationADistanceChargeeModifieeEtEnregistree) {
     EXPECT_TRUE(b.EstVide());
     return std::vector<TypeAdresseIP>{TypeAdresseIP::FromString(u"192.168.1.0/24")};
   };
-  f->KVSkinListe1->Valider(f->KVSkinListe1->GetFixedRows() - 1);
+  f->KVSkinListe1->Valider(f->KVSkinListe1->Tailles().GetFixedRows() - 1);
   EXPECT_EQ(BlocsDuRelais(), std::vector<String>{u"192.168.1.0/24"});
   EXPECT_FALSE(f->LabelAucuneAdresseDefinie->GetVisible());
-  EXPECT_EQ(f->KVSkinListe1SurAccederHint(f->KVSkinListe1->GetFixedRows()), u"De 192.168.1.0 à 192.168.1.255");
-  const TRect LCellule = f->KVSkinListe1->CellRect(0, f->KVSkinListe1->GetFixedRows());
+  EXPECT_EQ(f->KVSkinListe1SurAccederHint(f->KVSkinListe1->Tailles().GetFixedRows()),
+            u"De 192.168.1.0 à 192.168.1.255");
+  const TRect LCellule = f->KVSkinListe1->CellRect(0, f->KVSkinListe1->Tailles().GetFixedRows());
   EXPECT_EQ(f->KVSkinListe1->HintCelluleSous(TPoint{LCellule.Left + 4, LCellule.Top + 4}),
             u"De 192.168.1.0 à 192.168.1.255")
       << "the grid's hint of the line";
-  EXPECT_EQ(f->KVSkinListe1->TexteGlissement({0, f->KVSkinListe1->GetFixedRows()}), u"192.168.1.0/24")
+  EXPECT_EQ(f->KVSkinListe1->TexteGlissement({0, f->KVSkinListe1->Tailles().GetFixedRows()}), u"192.168.1.0/24")
       << "a dragged line is captioned with its block";
-  EXPECT_EQ(f->KVSkinListe1SurAccederInfoFantome(f->KVSkinListe1->GetFixedRows()), u"192.168.1.0/24");
-  EXPECT_EQ(f->KVSkinListe1->TexteGlissement({0, f->KVSkinListe1->GetFixedRows() + 1}), u"") << "no block there";
+  EXPECT_EQ(f->KVSkinListe1SurAccederInfoFantome(f->KVSkinListe1->Tailles().GetFixedRows()), u"192.168.1.0/24");
+  EXPECT_EQ(f->KVSkinListe1->TexteGlissement({0, f->KVSkinListe1->Tailles().GetFixedRows() + 1}), u"")
+      << "no block there";
 
   // That line edited into a range through the dialog: the first block replaces it, the others follow,
   // in address order.
@@ -186,19 +188,19 @@ TEST_F(EcransRelais, AdministrationADistanceChargeeModifieeEtEnregistree) {
       });
     });
   };
-  f->KVSkinListe1->Valider(f->KVSkinListe1->GetFixedRows());
+  f->KVSkinListe1->Valider(f->KVSkinListe1->Tailles().GetFixedRows());
   EXPECT_EQ(BlocsDuRelais(), (std::vector<String>{u"10.0.0.1", u"10.0.0.2/31", u"10.0.0.4/31", u"10.0.0.6"}));
-  EXPECT_EQ(f->KVSkinListe1SurAccederHint(f->KVSkinListe1->GetFixedRows()), u"10.0.0.1");
+  EXPECT_EQ(f->KVSkinListe1SurAccederHint(f->KVSkinListe1->Tailles().GetFixedRows()), u"10.0.0.1");
 
   // Edited into a block already listed: the other line goes, the block stays once.
   f->SaisirBlocs = [](const TypeAdresseIP&) {
     return std::vector<TypeAdresseIP>{TypeAdresseIP::FromString(u"10.0.0.6")};
   };
-  f->KVSkinListe1->Valider(f->KVSkinListe1->GetFixedRows());
+  f->KVSkinListe1->Valider(f->KVSkinListe1->Tailles().GetFixedRows());
   EXPECT_EQ(BlocsDuRelais(), (std::vector<String>{u"10.0.0.2/31", u"10.0.0.4/31", u"10.0.0.6"}));
   // Cancelled: nothing changes.
   f->SaisirBlocs = [](const TypeAdresseIP&) { return std::vector<TypeAdresseIP>{}; };
-  f->KVSkinListe1->Valider(f->KVSkinListe1->GetFixedRows());
+  f->KVSkinListe1->Valider(f->KVSkinListe1->Tailles().GetFixedRows());
   EXPECT_EQ(BlocsDuRelais().size(), 3u);
 
   // The selected line removed.

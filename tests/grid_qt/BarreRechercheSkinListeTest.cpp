@@ -24,9 +24,10 @@ class BarreRechercheListe : public PanneauNomsEssai {
   // The rows shown (height above 0), by name.
   std::vector<String> Montrees() const {
     std::vector<String> r;
-    for (int32_t i = L->Grille()->GetFixedRows(); i < L->Grille()->GetRowCount(); ++i) {
+    for (int32_t i = L->Grille()->Tailles().GetFixedRows(); i < L->Grille()->Tailles().GetRowCount(); ++i) {
       uint32_t n = 0;
-      if (L->Grille()->GetRowHeights(i) > 0 && L->Grille()->ArticleDeLigne(i, n)) r.push_back(FTable->Contenu(n)->Nom);
+      if (L->Grille()->Tailles().GetRowHeights(i) > 0 && L->Grille()->ArticleDeLigne(i, n))
+        r.push_back(FTable->Contenu(n)->Nom);
     }
     return r;
   }
@@ -66,14 +67,14 @@ TEST_F(BarreRechercheListe, LignesMontreesParTexte) {
 }
 
 TEST_F(BarreRechercheListe, LigneDeCreationCacheeEtRelance) {
-  TRQTOptions LOptions = L->Grille()->GetRQTOptions();
-  L->Grille()->SetRQTOptions(LOptions.Inclure(AvecCreation));
+  TRQTOptions LOptions = L->Grille()->Tailles().GetRQTOptions();
+  L->Grille()->Tailles().SetRQTOptions(LOptions.Inclure(AvecCreation));
   L->SetFixedRows(2);
   L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
-  const int32_t LCreation = L->Grille()->GetRowHeights(1);
+  const int32_t LCreation = L->Grille()->Tailles().GetRowHeights(1);
   ASSERT_GT(LCreation, 0);
   ASSERT_TRUE(B().Afficher());
-  EXPECT_EQ(L->Grille()->GetRowHeights(1), 0) << "no creation while filtering";
+  EXPECT_EQ(L->Grille()->Tailles().GetRowHeights(1), 0) << "no creation while filtering";
   Taper(u"du");
   EXPECT_EQ(Montrees(), (std::vector<String>{u"Dupont", u"Dumartin"})) << "each text with its row";
   B().Boite()->SetSelStart(1);
@@ -88,9 +89,9 @@ TEST_F(BarreRechercheListe, LigneDeCreationCacheeEtRelance) {
   EXPECT_EQ(Montrees(), (std::vector<String>{u"Dupont", u"Dumartin"}));
   EXPECT_EQ(B().Boite()->GetText(), u"du");
   EXPECT_EQ(B().Boite()->GetSelStart(), 1);
-  EXPECT_EQ(L->Grille()->GetRowHeights(1), 0);
+  EXPECT_EQ(L->Grille()->Tailles().GetRowHeights(1), 0);
   B().Fermer(true);
-  EXPECT_EQ(L->Grille()->GetRowHeights(1), LCreation);
+  EXPECT_EQ(L->Grille()->Tailles().GetRowHeights(1), LCreation);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ class BoutonsListe : public TestControles {
     FTable->MettreAJour();
     L->AjouterColonne(TInfoColonne::CreateNom(u"A", 100, u""));
     L->AjouterColonne(TInfoColonne::CreateNom(u"B", 100, u""));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(2);
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(2);
     L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
   }
@@ -145,14 +145,14 @@ TEST_F(BoutonsListe, EtatsDesFlechesEtDeLaRecherche) {
   };
   for (const TCas& c : LCas) {
     SCOPED_TRACE(testing::Message() << c.Selection.size() << " " << c.Creation << " " << c.Ecran);
-    TRQTOptions o = G->GetRQTOptions();
+    TRQTOptions o = G->Tailles().GetRQTOptions();
     o.Inclure(AvecMultiSelec);
     if (c.Creation) {
       o.Inclure(AvecCreation);
     } else {
       o.Exclure(AvecCreation);
     }
-    G->SetRQTOptions(o);
+    G->Tailles().SetRQTOptions(o);
     L->SurUpdateEtatBoutonsFleches = nullptr;
     if (c.Ecran) {
       L->SurUpdateEtatBoutonsFleches = [](TComponent*, bool& ABas, bool& AHaut) {
@@ -216,7 +216,7 @@ TEST_F(BoutonsListe, ClicsDesBoutons) {
   L->Boutons().ClicBoutonInterne(bPoubelle);
   EXPECT_EQ(LJournal.back(), "suppression");
   L->OnBoutonCleClick = nullptr;
-  L->Grille()->SetFixedCols(1);
+  L->Grille()->Tailles().SetFixedCols(1);
   std::vector<String> LFixes;
   {
     const TCrochetTemporaire LPersonnalisation(

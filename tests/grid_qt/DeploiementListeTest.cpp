@@ -20,7 +20,7 @@ class GrilleDeploiement : public GrilleEssai {
     c = FTable->Ajouter(Ligne(u"c", 21, P2));
     FTable->MettreAJour();
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
   }
   void TearDown() override {
     FGrille->DetacherInterfaceur();
@@ -28,7 +28,7 @@ class GrilleDeploiement : public GrilleEssai {
   }
   std::vector<String> Lignes() {
     std::vector<String> r;
-    for (int32_t l = FGrille->GetFixedRows(); l < FGrille->GetRowCount(); ++l) {
+    for (int32_t l = FGrille->Tailles().GetFixedRows(); l < FGrille->Tailles().GetRowCount(); ++l) {
       uint32_t n = 0;
       r.push_back(FGrille->ArticleDeLigne(l, n) ? FTable->Contenu(n)->Nom : String(u"?"));
     }
@@ -57,7 +57,7 @@ TEST_F(GrilleDeploiement, ReplierEtDeployerGardentLaSelection) {
   EXPECT_FALSE(FGrille->Deploiement().DeployerCumul(Cumul(P1, true), true)) << "deja deploye";
   ASSERT_TRUE(FGrille->Deploiement().DeployerCumul(Cumul(P1, true), false));
   EXPECT_EQ(Lignes(), (std::vector<String>{u"P1", u"P2", u"c"}));
-  EXPECT_EQ(FGrille->GetRowCount(), 4);
+  EXPECT_EQ(FGrille->Tailles().GetRowCount(), 4);
   EXPECT_EQ(Selection(), (std::vector<String>{u"P2", u"c"})) << "gardee par numero d'article";
   EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{2, 3}));
   EXPECT_EQ(FPanneau.Journal.back(), "replie " + std::to_string(P1));
@@ -126,7 +126,7 @@ TEST_F(GrilleDeploiement, PartieGardeLaSelectionParNumero) {
     const bool LDeploye = c.Deployer != c.Fait;  // the line's state before, as the source describes it
     EXPECT_EQ(n == 0 ? D.DeployerTout(c.Deployer) : D.DeployerCumul(Cumul(n, LDeploye), c.Deployer), c.Fait) << c.Nom;
     EXPECT_EQ(Joindre(Lignes()), c.Lignes) << c.Nom;
-    EXPECT_EQ(FGrille->GetRowCount(), static_cast<int32_t>(Lignes().size()) + 1) << c.Nom;
+    EXPECT_EQ(FGrille->Tailles().GetRowCount(), static_cast<int32_t>(Lignes().size()) + 1) << c.Nom;
     EXPECT_EQ(Joindre(Selection()), c.Selectionnes) << c.Nom;
     EXPECT_EQ(FGrille->LignesSelectionnees().Items(), c.Rangs) << c.Nom;
     if (c.Fait) {
@@ -160,12 +160,12 @@ TEST_F(GrilleDeploiement, PartieTestDeSelection) {
   };
   TDeploiementListe& D = FGrille->Deploiement();
   for (const TCas& c : LCas) {
-    TRQTOptions o = FGrille->GetRQTOptions();
+    TRQTOptions o = FGrille->Tailles().GetRQTOptions();
     if (c.SansSelection)
       o.Inclure(SansSelection);
     else
       o.Exclure(SansSelection);
-    FGrille->SetRQTOptions(o);
+    FGrille->Tailles().SetRQTOptions(o);
     std::vector<int32_t> LDemandees;
     FPanneau.Selectionnable = [&](int32_t r) {
       LDemandees.push_back(r);
@@ -186,12 +186,12 @@ TEST_F(GrilleDeploiement, ChangementDeTailleRelitLaSelection) {
   // end drops out.
   FTable->SupprimerArticle(a);
   FTable->MettreAJour();
-  FGrille->SetRowCount(FTable->GetNombreTri() + 1);
+  FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + 1);
   EXPECT_EQ(Lignes(), (std::vector<String>{u"P1", u"b", u"P2", u"c"}));
   EXPECT_EQ(FGrille->LignesSelectionnees().Items(), (std::vector<uint32_t>{2}));
   // All selected rows gone: nothing stays selected.
   FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>{7});
-  FGrille->SetRowCount(3);
+  FGrille->Tailles().SetRowCount(3);
   EXPECT_TRUE(FGrille->LignesSelectionnees().IsEmpty());
 }
 
@@ -239,7 +239,7 @@ TEST_F(GrilleDeploiement, CellulesEtCumulsLusParLesColonnes) {
   LTable->Ajouter(Ligne(u"x", 2, p));
   LTable->MettreAJour();
   FGrille->SetInterfaceur(LTable->GetInterfaceurListe().Get());
-  FGrille->SetRowCount(3);
+  FGrille->Tailles().SetRowCount(3);
   TypeInfoCumul c;
   ASSERT_TRUE(FGrille->InfosCumul(0, 1, c, i));
   EXPECT_EQ(c.NumeroArticle, p);
@@ -247,7 +247,7 @@ TEST_F(GrilleDeploiement, CellulesEtCumulsLusParLesColonnes) {
   ASSERT_TRUE(FGrille->InfosCumul(1, 1, c, i));
   EXPECT_EQ(c.GetCelluleCumul(), ccNonDefinie);
   EXPECT_FALSE(FGrille->InfosCumul(0, 2, c, i)) << "pas une ligne de cumul";
-  FGrille->SetColonneCoche(true);
+  FGrille->Tailles().SetColonneCoche(true);
   ASSERT_TRUE(FGrille->InfosCumul(1, 1, c, i));
   EXPECT_EQ(c.GetCelluleCumul(), ccPremiereCelluleDeNiveau) << "un cran a droite";
   EXPECT_EQ(c.CustomColIndex, 1);
@@ -257,18 +257,18 @@ TEST_F(GrilleDeploiement, CellulesEtCumulsLusParLesColonnes) {
 
 TEST_F(GrilleDeploiement, ChangementDEchelle) {
   FGrille->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(u"Nom", 40, String()));
-  FGrille->SetRowHeights(2, 30);
-  const int32_t LHauteur = FGrille->GetDefaultRowHeight();
+  FGrille->Tailles().SetRowHeights(2, 30);
+  const int32_t LHauteur = FGrille->Tailles().GetDefaultRowHeight();
   FGrille->ChangeScale(2, 1);
-  EXPECT_EQ(FGrille->GetDefaultRowHeight(), 2 * LHauteur);
-  EXPECT_EQ(FGrille->GetRowHeights(2), 60);
-  EXPECT_EQ(FGrille->GetColWidths(0), 80) << "largeurs du programme";
+  EXPECT_EQ(FGrille->Tailles().GetDefaultRowHeight(), 2 * LHauteur);
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(2), 60);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(0), 80) << "largeurs du programme";
   EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"Nom")->Largeur, 80);
   // With column sizing, widths are the user's: a width not read from the settings returns to its default.
-  FGrille->SetOptions(TListOptions{goColSizing, goRowSizing});
+  FGrille->Tailles().SetOptions(TListOptions{goColSizing, goRowSizing});
   FGrille->ChangeScale(1, 2);
-  EXPECT_EQ(FGrille->GetRowHeights(2), 60) << "hauteurs de l'utilisateur";
-  EXPECT_EQ(FGrille->GetColWidths(0), 40);
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(2), 60) << "hauteurs de l'utilisateur";
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(0), 40);
 }
 
 }  // namespace

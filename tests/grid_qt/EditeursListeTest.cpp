@@ -138,7 +138,7 @@ class GrilleEdition : public ::testing::Test {
     });
   }
   void TearDown() override { DetruireGrille(FGrille); }
-  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->SetRQTOptions(OptionsRQT(AOptions)); }
+  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->Tailles().SetRQTOptions(OptionsRQT(AOptions)); }
 
   TEnvironnementGraphiqueTemporaire FEnv;
   TPanneauEdition FPanneau;
@@ -195,7 +195,7 @@ TEST_F(GrilleEdition, MarcheSurLesLignesDeDonnees) {
   EXPECT_EQ(FJournal, (std::vector<std::string>{"3,5"}));
   // A hidden row is stepped over.
   FJournal.clear();
-  FGrille->SetRowHeights(3, 0);
+  FGrille->Tailles().SetRowHeights(3, 0);
   FScript = {{tvFlecheBas, true}, {tvAucune, false}};
   FGrille->Edition().EditerCellules({1, 2});
   EXPECT_EQ(FJournal, (std::vector<std::string>{"1,2", "1,4"}));
@@ -203,7 +203,7 @@ TEST_F(GrilleEdition, MarcheSurLesLignesDeDonnees) {
 
 TEST_F(GrilleEdition, MarcheDeLaLigneDeCreation) {
   SetRQT({AvecCreation, AvecMultiSelec});
-  ASSERT_EQ(FGrille->GetFixedRows(), 1);
+  ASSERT_EQ(FGrille->Tailles().GetFixedRows(), 1);
   FGrille->TablesColonnes().SetOrdreEditionCreation(4, 0);
   FGrille->TablesColonnes().SetOrdreEditionCreation(2, 1);
   FGrille->TablesColonnes().SetOrdreEditionCreation(3, 2);

@@ -57,7 +57,7 @@ class GrilleMarche : public ::testing::Test {
     PreparerGrilleEdition(*FGrille, *FTable, 5, [this](const String& n, bool e) {
       return std::make_unique<TColonneReponse>(n, e, &FReponse);
     });
-    FGrille->SetRQTOptions(OptionsRQT({AvecMultiSelec, AvecModification}));
+    FGrille->Tailles().SetRQTOptions(OptionsRQT({AvecMultiSelec, AvecModification}));
   }
   void TearDown() override { DetruireGrille(FGrille); }
 
@@ -105,7 +105,7 @@ TEST_F(GrilleMarche, CelluleSuivanteApresChaqueTouche) {
   TEditionListe& E = FGrille->Edition();
   for (const TCas& c : LCas) {
     SCOPED_TRACE(Cellule(c.Depart.X, c.Depart.Y) + " touche " + std::to_string(static_cast<int>(c.Touche)));
-    for (int32_t r = 1; r <= 5; ++r) FGrille->SetRowHeights(r, r == c.LigneCachee ? 0 : 18);
+    for (int32_t r = 1; r <= 5; ++r) FGrille->Tailles().SetRowHeights(r, r == c.LigneCachee ? 0 : 18);
     FPanneau.Pas = c.PasPanneau;
     std::vector<std::string> LEditees;
     FReponse = [&](int32_t ACol, int32_t ARow, TypeToucheDeValidation& t, bool& k) {
@@ -138,7 +138,7 @@ TEST_F(GrilleMarche, RectangleEdition) {
   TEditionListe& E = FGrille->Edition();
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Hauteur - LLigne);
-    FGrille->SetRowHeights(2, c.Hauteur);
+    FGrille->Tailles().SetRowHeights(2, c.Hauteur);
     const TRect LCellule = FGrille->CellRect(1, 2);
     EXPECT_EQ(E.RectEdition(1, 2, 0), LCellule);
     const TRect R = E.RectEdition(1, 2, c.Marge);

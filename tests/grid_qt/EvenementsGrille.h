@@ -53,12 +53,12 @@ using TFabriqueColonneEdition =
 inline void PreparerGrilleEdition(TOrvikListe& AGrille, TTableGrille& ATable, int32_t ANombre,
                                   const TFabriqueColonneEdition& AColonne) {
   for (const char16_t* n : {u"A", u"B", u"C", u"D"}) AGrille.TablesColonnes().AjouterColonne(AColonne(n, n[0] != u'C'));
-  AGrille.SetFixedCols(0);
+  AGrille.Tailles().SetFixedCols(0);
   ATable.DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
   for (int32_t r = 1; r <= ANombre; ++r) ATable.Ajouter(Ligne(u"x", r));
   ATable.MettreAJour();
   AGrille.SetInterfaceur(ATable.GetInterfaceurListe().Get());
-  AGrille.SetRowCount(ATable.GetNombreTri() + AGrille.GetFixedRows());
+  AGrille.Tailles().SetRowCount(ATable.GetNombreTri() + AGrille.Tailles().GetFixedRows());
   AGrille.show();
 }
 

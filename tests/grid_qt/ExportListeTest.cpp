@@ -41,10 +41,10 @@ class GrilleExport : public ::testing::Test {
     for (const char16_t* n : ANoms) FTable->Ajouter(Ligne(n, ++v));
     FTable->MettreAJour();
     FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(u"Nom", FTable.Get(), CelluleNom));
-    FGrille->SetFixedCols(0);
+    FGrille->Tailles().SetFixedCols(0);
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetColCount(1);
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetColCount(1);
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
   }
 
   TEnvironnementGraphiqueTemporaire FEnv;
@@ -134,8 +134,8 @@ TEST_F(GrilleExport, HintsDeCellules) {
 TEST_F(GrilleExport, LargeurOptimaleAppliquee) {
   Lier({u"court", u"un texte plus long"});
   const int32_t LMesuree = FGrille->Export().CalculerLargeurOptimale(0, false);
-  ASSERT_GT(LMesuree, FGrille->GetDefaultRowHeight());
-  const int32_t H = FGrille->GetDefaultRowHeight();
+  ASSERT_GT(LMesuree, FGrille->Tailles().GetDefaultRowHeight());
+  const int32_t H = FGrille->Tailles().GetDefaultRowHeight();
   struct TCas {
     const char* Nom;
     int32_t Col;
@@ -154,7 +154,7 @@ TEST_F(GrilleExport, LargeurOptimaleAppliquee) {
   };
   for (const TCas& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    FGrille->SetColWidths(0, 64);
+    FGrille->Tailles().SetColWidths(0, 64);
     FPanneau.LargeurUtile = c.Utile;
     FPanneau.CalculLargeur = [&c](int32_t, int32_t& W, bool& A) {
       if (c.Decidee > 0) W = c.Decidee;
@@ -163,7 +163,7 @@ TEST_F(GrilleExport, LargeurOptimaleAppliquee) {
     const int32_t w = FGrille->Export().CalculerLargeurOptimale(c.Col, true);
     const int32_t LAttendue = c.Attendue < 0 ? LMesuree : c.Attendue;
     EXPECT_EQ(w, LAttendue);
-    EXPECT_EQ(FGrille->GetColWidths(0), c.LargeurColonne < 0 ? LAttendue : c.LargeurColonne);
+    EXPECT_EQ(FGrille->Tailles().GetColWidths(0), c.LargeurColonne < 0 ? LAttendue : c.LargeurColonne);
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(GrilleExport, LargeurOptimaleAppliquee) {
 TEST_F(GrilleExport, CopieDansLePressePapiers) {
   QClipboard* P = QGuiApplication::clipboard();
   P->setText(QStringLiteral("avant"));
-  FGrille->SetColCount(0);
+  FGrille->Tailles().SetColCount(0);
   EXPECT_FALSE(FGrille->Export().CopierListe());
   EXPECT_EQ(P->text(), QStringLiteral("avant"));
   Lier({u"alpha", u"bravo"});

@@ -71,15 +71,15 @@ class GrilleFrappe : public ::testing::Test {
     FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(
         u"Coche", FTable.Get(),
         [](const TypeLigneGrille&) { return TypeInfosCell::CreateCoche(csCocheVerteAvecCadre, false); }));
-    FGrille->SetFixedCols(0);
+    FGrille->Tailles().SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"");
     const std::vector<std::pair<const char16_t*, int32_t>> LLignes = {
         {u"alpha", 10}, {u"bravo", 20}, {u"charlie", 30}, {u"delta", 40}};
     for (const auto& [n, v] : LLignes) FTable->Ajouter(Ligne(n, v));
     FTable->MettreAJour();
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetColCount(3);
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetColCount(3);
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
     Trier(1);
   }
   void TearDown() override { DetruireGrille(FGrille); }
@@ -131,7 +131,7 @@ TEST_F(GrilleFrappe, CaracteresSuccessifs) {
     SCOPED_TRACE(c.Nom);
     FGrille->Frappe().FinRecherche();
     FGrille->Minuteries().ArreterMinuterie(4);
-    FGrille->SetRQTOptions(c.Modification ? OptionsRQT({AvecModification}) : TRQTOptions());
+    FGrille->Tailles().SetRQTOptions(c.Modification ? OptionsRQT({AvecModification}) : TRQTOptions());
     FGrille->Selection().SelectionnerLigneUnique({0, 1});
     char16_t k = 0;
     for (char16_t t : c.Touches) {
@@ -145,8 +145,8 @@ TEST_F(GrilleFrappe, CaracteresSuccessifs) {
     EXPECT_EQ(k == 0, c.Consommee);
     EXPECT_EQ(FGrille->Minuteries().MinuterieActive(4), c.Minuterie);
     if (c.Etat == 1) {
-      EXPECT_EQ(F.PremiereLigneRecherche(), FGrille->GetFixedRows());
-      EXPECT_EQ(F.DerniereLigneRecherche(), FGrille->GetRowCount() - 1);
+      EXPECT_EQ(F.PremiereLigneRecherche(), FGrille->Tailles().GetFixedRows());
+      EXPECT_EQ(F.DerniereLigneRecherche(), FGrille->Tailles().GetRowCount() - 1);
       EXPECT_EQ(F.DerniereCorrespondance().Index, FGrille->GetCurrent().Y);
     } else {
       EXPECT_EQ(F.DerniereCorrespondance().Index, -1);
@@ -154,7 +154,7 @@ TEST_F(GrilleFrappe, CaracteresSuccessifs) {
   }
   // A grid without data rows takes no character.
   FGrille->Frappe().FinRecherche();
-  FGrille->SetRowCount(FGrille->GetFixedRows());
+  FGrille->Tailles().SetRowCount(FGrille->Tailles().GetFixedRows());
   char16_t k = u'a';
   FGrille->Frappe().Frapper(k);
   EXPECT_TRUE(FGrille->Frappe().TexteRecherche().empty());
@@ -222,8 +222,8 @@ TEST_F(GrilleFrappe, GenreDeColonneGardeJusquAOubli) {
     FValeursEnTexte = c.EnTexte;
     if (c.Avant == Oubli) FGrille->Frappe().OublierAnalyseTri();
     if (c.Avant == Taille) {
-      FGrille->SetRowCount(FGrille->GetRowCount() + 1);
-      FGrille->SetRowCount(FGrille->GetRowCount() - 1);
+      FGrille->Tailles().SetRowCount(FGrille->Tailles().GetRowCount() + 1);
+      FGrille->Tailles().SetRowCount(FGrille->Tailles().GetRowCount() - 1);
     }
     FGrille->Frappe().FinRecherche();
     for (char16_t t : std::u16string(u"30")) {

@@ -70,7 +70,7 @@ TEST_F(GrilleFusions, GroupesEtTextes) {
 // spans A to C, row-1 cells keep their height, and D (no group) spans both rows.
 TEST_F(GrilleFusions, RectanglesFusionnes) {
   Colonnes({u"A", u"B", u"C", u"D"}, 40);
-  FGrille->SetFixedRows(2);
+  FGrille->Tailles().SetFixedRows(2);
   TFusionsTitresListe& F = FGrille->FusionsTitres();
   TRect LSans(41, 0, 81, 10);
   EXPECT_EQ(F.RectFusionTitre(u"B", 2, LSans, 0, false, false), 0u) << "sans fusion";
@@ -105,7 +105,7 @@ TEST_F(GrilleFusions, RectanglesFusionnes) {
   F.RectFusionTitre(u"B", 2, r, 1, true, false);
   EXPECT_EQ(r, TRect(41, 11, 81, 21));
   // The merged area of a scrolled cell never reaches into the fixed columns.
-  FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetFixedCols(1);
   TRect s(82, 0, 122, 10);
   F.RectFusionTitre(u"C", 3, s, 0, false, false);
   EXPECT_EQ(s.Left, 41);

@@ -33,7 +33,7 @@ TEST_F(GrilleGeometrie, InfosDeDessin) {
   EXPECT_EQ(i.VertFullVisBoundary, 99);
   EXPECT_EQ(i.VertGridBoundary, 100);
   // Without lines, the boundaries move.
-  FGrille->SetOptions(TListOptions{goThumbTracking});
+  FGrille->Tailles().SetOptions(TListOptions{goThumbTracking});
   const TDrawInfoListe j = Info();
   EXPECT_EQ(j.HorzLineWidth, 0);
   EXPECT_EQ(j.HorzFixedBoundary, 40);
@@ -41,8 +41,8 @@ TEST_F(GrilleGeometrie, InfosDeDessin) {
 }
 
 TEST_F(GrilleGeometrie, LignesMasqueesSansPlace) {
-  FGrille->SetRowHeights(2, 0);
-  FGrille->SetRowHeights(3, 0);
+  FGrille->Tailles().SetRowHeights(2, 0);
+  FGrille->Tailles().SetRowHeights(3, 0);
   const TDrawInfoListe i = Info();
   EXPECT_EQ(i.LastFullVisibleRow, 10) << "deux lignes masquees laissent passer deux lignes de plus";
   for (int32_t y = 0; y <= 100; ++y) {
@@ -163,15 +163,15 @@ TEST_F(GrilleGeometrie, MoletteEtZoom) {
   FGrille->DoMouseWheelUp(LCtrl);
   EXPECT_EQ(FGrille->GetTopRow(), 12);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 2);
-  EXPECT_GT(FGrille->GetDefaultRowHeight(), 10);
+  EXPECT_GT(FGrille->Tailles().GetDefaultRowHeight(), 10);
   for (int k = 0; k < 5; ++k) FGrille->Zoom().ChangerZoom(1);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 5);
-  const int32_t LHauteur5 = FGrille->GetDefaultRowHeight();
+  const int32_t LHauteur5 = FGrille->Tailles().GetDefaultRowHeight();
   FGrille->Zoom().ChangerZoom(1);
-  EXPECT_EQ(FGrille->GetDefaultRowHeight(), LHauteur5);
-  FGrille->SetRowCount(30);
+  EXPECT_EQ(FGrille->Tailles().GetDefaultRowHeight(), LHauteur5);
+  FGrille->Tailles().SetRowCount(30);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 1);
-  EXPECT_EQ(FGrille->GetDefaultRowHeight(), 10);
+  EXPECT_EQ(FGrille->Tailles().GetDefaultRowHeight(), 10);
 }
 
 TEST_F(GrilleGeometrie, EvenementsDeMolette) {
@@ -191,24 +191,24 @@ TEST_F(GrilleGeometrie, EvenementsDeMolette) {
 }
 
 TEST_F(GrilleGeometrie, ZoomDesHauteursIndividuelles) {
-  FGrille->SetRowHeights(3, 0);
-  FGrille->SetRowHeights(4, 60);
+  FGrille->Tailles().SetRowHeights(3, 0);
+  FGrille->Tailles().SetRowHeights(4, 60);
   FGrille->Zoom().ChangerZoom(2);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 3);
   EXPECT_GT(FGrille->Zoom().GetFacteurZoom(), 1.0);
   EXPECT_EQ(FGrille->Zoom().GetSeuilZoom(), (4 + FGrille->GetTailleCaractere().cy) * 2) << "marge du texte a 96 DPI";
-  EXPECT_EQ(FGrille->GetRowHeights(3), 0) << "une ligne masquee le reste";
-  EXPECT_EQ(FGrille->GetRowHeights(2), std::lround(10 * FGrille->Zoom().GetFacteurZoom()));
-  EXPECT_EQ(FGrille->GetRowHeights(4), std::lround(60 * FGrille->Zoom().GetFacteurZoomGrand()));
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(3), 0) << "une ligne masquee le reste";
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(2), std::lround(10 * FGrille->Zoom().GetFacteurZoom()));
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(4), std::lround(60 * FGrille->Zoom().GetFacteurZoomGrand()));
   FGrille->Zoom().ChangerZoom(-5);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 1);
   FGrille->Zoom().AnnulerZoom();
-  EXPECT_EQ(FGrille->GetRowHeights(4), 60);
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(4), 60);
   FGrille->Zoom().ChangerZoom(1);
-  FGrille->SetRowHeights(5, 12);
+  FGrille->Tailles().SetRowHeights(5, 12);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 1) << "une hauteur ecrite annule le zoom";
-  EXPECT_EQ(FGrille->GetRowHeights(4), 60);
-  EXPECT_EQ(FGrille->GetRowHeights(5), 12);
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(4), 60);
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(5), 12);
 }
 
 TEST_F(GrilleGeometrie, ColonnesEtAbscisses) {
@@ -223,7 +223,7 @@ TEST_F(GrilleGeometrie, ColonnesEtAbscisses) {
   Info();
   EXPECT_EQ(FGrille->Geometrie().ColonneALaPosition(45), FGrille->TablesColonnes().ColonneParNom(u"B"));
   EXPECT_EQ(FGrille->Geometrie().ColonneALaPosition(400), nullptr);
-  FGrille->SetColonneCoche(true);
+  FGrille->Tailles().SetColonneCoche(true);
   EXPECT_EQ(FGrille->TablesColonnes().LargeurColonneCoche(), 41);
 }
 

@@ -23,11 +23,11 @@ class GrilleMesures : public GrilleEssai {
  protected:
   void SetUp() override {
     GrilleEssai::SetUp();
-    FGrille->SetColCount(10);
-    FGrille->SetRowCount(10);
-    FGrille->SetFixedCols(0);
-    FGrille->SetDefaultColWidth(40);
-    FGrille->SetDefaultRowHeight(18);
+    FGrille->Tailles().SetColCount(10);
+    FGrille->Tailles().SetRowCount(10);
+    FGrille->Tailles().SetFixedCols(0);
+    FGrille->Tailles().SetDefaultColWidth(40);
+    FGrille->Tailles().SetDefaultRowHeight(18);
     FGrille->SetBounds(0, 0, 300, 100);
     FGrille->MesurerCaractere();
   }
@@ -68,7 +68,7 @@ TEST_F(GrilleMesures, EchellesEtRatios) {
     EXPECT_EQ(M.ZoomerAuDPI(16), c.Seize) << n;
     EXPECT_EQ(M.Zoomer(16), 16) << n;
     for (int32_t g = 0; g < 4; ++g) {
-      const int32_t m = (FGrille->GetDefaultRowHeight() - c.Cotes[size_t(g)]) / 2;
+      const int32_t m = (FGrille->Tailles().GetDefaultRowHeight() - c.Cotes[size_t(g)]) / 2;
       EXPECT_EQ(M.RectPicto(TRect(10, 20, 200, 60), g),
                 TRect(10, 20 + m, 10 + c.Cotes[size_t(g)], 20 + m + c.Cotes[size_t(g)]))
           << n << " genre " << g;
@@ -100,7 +100,7 @@ TEST_F(GrilleMesures, NiveauxDeZoom) {
       EXPECT_EQ(M.MargeTexte(), M.ZoomerAuDPI(4));
       EXPECT_GE(M.MargeTexte(), LMargePrecedente) << LPPI << " niveau " << n;
       LMargePrecedente = M.MargeTexte();
-      EXPECT_EQ(M.RectPicto(TRect(), 2).Height(), FGrille->GetDefaultRowHeight() - 2 * M.ZoomerAuDPI(3))
+      EXPECT_EQ(M.RectPicto(TRect(), 2).Height(), FGrille->Tailles().GetDefaultRowHeight() - 2 * M.ZoomerAuDPI(3))
           << LPPI << " niveau " << n;
     }
     EXPECT_GT(LMargePrecedente, static_cast<int32_t>(std::lround(4 * LEchelle))) << LPPI;
@@ -128,7 +128,7 @@ TEST_F(GrilleMesures, HauteursDeTexte) {
     const int32_t LHauteur = M.HauteurTexte(c.Largeur, c.Texte);
     EXPECT_EQ(LHauteur, std::max(18, M.HauteurAvecMarges(c.Lignes * h))) << c.Lignes;
     EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 1);
-    EXPECT_EQ(FGrille->GetDefaultRowHeight(), 18);
+    EXPECT_EQ(FGrille->Tailles().GetDefaultRowHeight(), 18);
   }
   // A text wider than its column wraps to more lines than it would in a wide one.
   const String LLong = u"un texte de plusieurs mots";
@@ -141,7 +141,7 @@ TEST_F(GrilleMesures, GeometrieDesLignesDeCumul) {
   TMesuresListe& M = FGrille->Mesures();
   const TSize LCar = FGrille->GetTailleCaractere();
   ASSERT_GT(LCar.cx, 0);
-  const int32_t m = M.MargeTexte(), w = 40 + FGrille->GetListLineWidth(), t = 2 * LCar.cy / 3;
+  const int32_t m = M.MargeTexte(), w = 40 + FGrille->Tailles().GetListLineWidth(), t = 2 * LCar.cy / 3;
   EXPECT_EQ(M.TailleBoutonDeploiement(false), t);
   EXPECT_EQ(M.TailleBoutonDeploiement(true), t - 1);
   struct TCas {
@@ -194,7 +194,7 @@ TEST_F(GrilleMesures, GeometrieDesLignesDeCumul) {
   i.CustomColIndex = -1;
   EXPECT_EQ(M.GetIndentationCumul(i, false), w);
   // A fixed column counts whatever the scroll.
-  FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetFixedCols(1);
   FGrille->SetLeftCol(2);
   ASSERT_EQ(FGrille->GetLeftCol(), 2);
   EXPECT_EQ(M.GetIndentationCumul(i, false), 2 * w);

@@ -24,27 +24,27 @@ TEST_F(GrilleStructure, ValeursParDefaut) {
     int32_t Attendu;
   };
   const TCas LCas[] = {
-      {"colonnes", g.GetColCount(), 5},
-      {"lignes", g.GetRowCount(), 5},
-      {"colonnes fixes", g.GetFixedCols(), 1},
-      {"lignes fixes", g.GetFixedRows(), 1},
-      {"largeur par defaut", g.GetDefaultColWidth(), 64},
-      {"hauteur par defaut", g.GetDefaultRowHeight(), 18},
-      {"largeur minimale", g.GetDefaultMinColWidth(), 5},
-      {"epaisseur des lignes", g.GetListLineWidth(), 1},
-      {"options", int32_t(g.GetOptions().Bits()), 4111},
-      {"options de liste", int32_t(g.GetRQTOptions().Bits()), int32_t(TRQTOptions{AvecMultiSelec}.Bits())},
+      {"colonnes", g.Tailles().GetColCount(), 5},
+      {"lignes", g.Tailles().GetRowCount(), 5},
+      {"colonnes fixes", g.Tailles().GetFixedCols(), 1},
+      {"lignes fixes", g.Tailles().GetFixedRows(), 1},
+      {"largeur par defaut", g.Tailles().GetDefaultColWidth(), 64},
+      {"hauteur par defaut", g.Tailles().GetDefaultRowHeight(), 18},
+      {"largeur minimale", g.Tailles().GetDefaultMinColWidth(), 5},
+      {"epaisseur des lignes", g.Tailles().GetListLineWidth(), 1},
+      {"options", int32_t(g.Tailles().GetOptions().Bits()), 4111},
+      {"options de liste", int32_t(g.Tailles().GetRQTOptions().Bits()), int32_t(TRQTOptions{AvecMultiSelec}.Bits())},
       {"largeur", g.GetWidth(), 320},
       {"hauteur", g.GetHeight(), 5 * 18},
       {"zoom", g.Zoom().GetNiveauZoom(), 1},
       {"colonne en haut a gauche", g.GetTopLeft().X, 1},
       {"ligne en haut a gauche", g.GetTopLeft().Y, 1},
       {"colonne courante", g.GetCurrent().X, 1},
-      {"editable", g.GetEditable() ? 1 : 0, 1},
+      {"editable", g.Tailles().GetEditable() ? 1 : 0, 1},
   };
   for (const TCas& c : LCas) EXPECT_EQ(c.Obtenu, c.Attendu) << c.Nom;
-  EXPECT_FALSE(g.AvecLargeurs());
-  EXPECT_FALSE(g.AvecHauteurs());
+  EXPECT_FALSE(g.Tailles().AvecLargeurs());
+  EXPECT_FALSE(g.Tailles().AvecHauteurs());
   EXPECT_EQ(g.GetCanvasDessin(), &g.Image().Canvas());
 }
 
@@ -57,66 +57,69 @@ TEST_F(GrilleStructure, BornesDesEcrituresDeTaille) {
     int32_t Attendu;
   };
   const TCas LCas[] = {
-      {"0 colonne", [](TOrvikListe& g) { g.SetColCount(0); }, [](TOrvikListe& g) { return g.GetColCount(); }, 0},
-      {"0 colonne : pas de colonne fixe", [](TOrvikListe& g) { g.SetColCount(0); },
-       [](TOrvikListe& g) { return g.GetFixedCols(); }, 0},
-      {"-3 colonnes", [](TOrvikListe& g) { g.SetColCount(-3); }, [](TOrvikListe& g) { return g.GetColCount(); }, 1},
-      {"0 ligne", [](TOrvikListe& g) { g.SetRowCount(0); }, [](TOrvikListe& g) { return g.GetRowCount(); }, 1},
+      {"0 colonne", [](TOrvikListe& g) { g.Tailles().SetColCount(0); },
+       [](TOrvikListe& g) { return g.Tailles().GetColCount(); }, 0},
+      {"0 colonne : pas de colonne fixe", [](TOrvikListe& g) { g.Tailles().SetColCount(0); },
+       [](TOrvikListe& g) { return g.Tailles().GetFixedCols(); }, 0},
+      {"-3 colonnes", [](TOrvikListe& g) { g.Tailles().SetColCount(-3); },
+       [](TOrvikListe& g) { return g.Tailles().GetColCount(); }, 1},
+      {"0 ligne", [](TOrvikListe& g) { g.Tailles().SetRowCount(0); },
+       [](TOrvikListe& g) { return g.Tailles().GetRowCount(); }, 1},
       {"3 colonnes fixes puis 2 colonnes",
        [](TOrvikListe& g) {
-         g.SetFixedCols(3);
-         g.SetColCount(2);
+         g.Tailles().SetFixedCols(3);
+         g.Tailles().SetColCount(2);
        },
-       [](TOrvikListe& g) { return g.GetFixedCols(); }, 1},
+       [](TOrvikListe& g) { return g.Tailles().GetFixedCols(); }, 1},
       {"3 lignes fixes puis 2 lignes",
        [](TOrvikListe& g) {
-         g.SetFixedRows(3);
-         g.SetRowCount(2);
+         g.Tailles().SetFixedRows(3);
+         g.Tailles().SetRowCount(2);
        },
-       [](TOrvikListe& g) { return g.GetFixedRows(); }, 2},
+       [](TOrvikListe& g) { return g.Tailles().GetFixedRows(); }, 2},
       {"creation sans ligne fixe",
        [](TOrvikListe& g) {
-         g.SetFixedRows(0);
-         g.SetRQTOptions(TRQTOptions{AvecCreation});
+         g.Tailles().SetFixedRows(0);
+         g.Tailles().SetRQTOptions(TRQTOptions{AvecCreation});
        },
-       [](TOrvikListe& g) { return g.GetFixedRows(); }, 1},
+       [](TOrvikListe& g) { return g.Tailles().GetFixedRows(); }, 1},
       {"sans selection retire la multiselection",
        [](TOrvikListe& g) {
-         g.SetRQTOptions(TRQTOptions{AvecMultiSelec, SansSelection});
+         g.Tailles().SetRQTOptions(TRQTOptions{AvecMultiSelec, SansSelection});
        },
-       [](TOrvikListe& g) { return g.GetRQTOptions().Contient(AvecMultiSelec) ? 1 : 0; }, 0},
-      {"largeur par defaut sous le minimum", [](TOrvikListe& g) { g.SetDefaultColWidth(3); },
-       [](TOrvikListe& g) { return g.GetDefaultColWidth(); }, 5},
-      {"largeur sous le minimum", [](TOrvikListe& g) { g.SetColWidths(2, 1); },
-       [](TOrvikListe& g) { return g.GetColWidths(2); }, 5},
+       [](TOrvikListe& g) { return g.Tailles().GetRQTOptions().Contient(AvecMultiSelec) ? 1 : 0; }, 0},
+      {"largeur par defaut sous le minimum", [](TOrvikListe& g) { g.Tailles().SetDefaultColWidth(3); },
+       [](TOrvikListe& g) { return g.Tailles().GetDefaultColWidth(); }, 5},
+      {"largeur sous le minimum", [](TOrvikListe& g) { g.Tailles().SetColWidths(2, 1); },
+       [](TOrvikListe& g) { return g.Tailles().GetColWidths(2); }, 5},
       {"minimum au-dessus d'une largeur",
        [](TOrvikListe& g) {
-         g.SetColWidths(2, 30);
-         g.SetDefaultMinColWidth(40);
+         g.Tailles().SetColWidths(2, 30);
+         g.Tailles().SetDefaultMinColWidth(40);
        },
-       [](TOrvikListe& g) { return g.GetColWidths(2); }, 40},
-      {"minimum au-dessus de la largeur par defaut", [](TOrvikListe& g) { g.SetDefaultMinColWidth(70); },
-       [](TOrvikListe& g) { return g.GetDefaultColWidth(); }, 70},
+       [](TOrvikListe& g) { return g.Tailles().GetColWidths(2); }, 40},
+      {"minimum au-dessus de la largeur par defaut", [](TOrvikListe& g) { g.Tailles().SetDefaultMinColWidth(70); },
+       [](TOrvikListe& g) { return g.Tailles().GetDefaultColWidth(); }, 70},
       {"minimum au-dessous d'une largeur",
        [](TOrvikListe& g) {
-         g.SetColWidths(2, 30);
-         g.SetDefaultMinColWidth(10);
+         g.Tailles().SetColWidths(2, 30);
+         g.Tailles().SetDefaultMinColWidth(10);
        },
-       [](TOrvikListe& g) { return g.GetColWidths(2); }, 30},
-      {"hauteur 0 gardee", [](TOrvikListe& g) { g.SetRowHeights(3, 0); },
-       [](TOrvikListe& g) { return g.GetRowHeights(3); }, 0},
+       [](TOrvikListe& g) { return g.Tailles().GetColWidths(2); }, 30},
+      {"hauteur 0 gardee", [](TOrvikListe& g) { g.Tailles().SetRowHeights(3, 0); },
+       [](TOrvikListe& g) { return g.Tailles().GetRowHeights(3); }, 0},
       {"la largeur par defaut oublie les largeurs",
        [](TOrvikListe& g) {
-         g.SetColWidths(2, 30);
-         g.SetDefaultColWidth(40);
+         g.Tailles().SetColWidths(2, 30);
+         g.Tailles().SetDefaultColWidth(40);
        },
-       [](TOrvikListe& g) { return g.GetColWidths(2) * 10 + (g.AvecLargeurs() ? 1 : 0); }, 400},
+       [](TOrvikListe& g) { return g.Tailles().GetColWidths(2) * 10 + (g.Tailles().AvecLargeurs() ? 1 : 0); }, 400},
       {"nouvelles lignes a la hauteur par defaut",
        [](TOrvikListe& g) {
-         g.SetRowHeights(1, 7);
-         g.SetRowCount(9);
+         g.Tailles().SetRowHeights(1, 7);
+         g.Tailles().SetRowCount(9);
        },
-       [](TOrvikListe& g) { return g.GetRowHeights(8) * 100 + g.GetRowHeights(1); }, 1807},
+       [](TOrvikListe& g) { return g.Tailles().GetRowHeights(8) * 100 + g.Tailles().GetRowHeights(1); }, 1807},
   };
   for (const TCas& c : LCas) {
     TOrvikListe* g = Creer<TOrvikListe>(&FPanneau);
@@ -129,40 +132,40 @@ TEST_F(GrilleStructure, BornesDesEcrituresDeTaille) {
 TEST_F(GrilleStructure, IndiceHorsGrilleRefuse) {
   for (int32_t i : {-1, 5}) {
     try {
-      FGrille->SetColWidths(i, 20);
+      FGrille->Tailles().SetColWidths(i, 20);
       ADD_FAILURE() << i;
     } catch (const EInvalidListOperation& e) {
       EXPECT_EQ(e.Message(), u"Indice de grille hors limites");
     }
-    EXPECT_THROW(FGrille->SetRowHeights(i, 20), EInvalidListOperation);
+    EXPECT_THROW(FGrille->Tailles().SetRowHeights(i, 20), EInvalidListOperation);
   }
-  EXPECT_EQ(FGrille->GetColWidths(4), 64);
-  EXPECT_EQ(FGrille->GetRowHeights(4), 18);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(4), 64);
+  EXPECT_EQ(FGrille->Tailles().GetRowHeights(4), 18);
 }
 
 TEST_F(GrilleStructure, LotsDeChangementsDifferes) {
-  FGrille->DebutMiseAJour();
-  FGrille->DebutMiseAJour();  // not nested
-  FGrille->SetColWidths(1, 30);
-  FGrille->SetColWidths(2, 40);
-  FGrille->SetRowHeights(2, 30);
-  FGrille->SetDefaultColWidth(70);
+  FGrille->Tailles().DebutMiseAJour();
+  FGrille->Tailles().DebutMiseAJour();  // not nested
+  FGrille->Tailles().SetColWidths(1, 30);
+  FGrille->Tailles().SetColWidths(2, 40);
+  FGrille->Tailles().SetRowHeights(2, 30);
+  FGrille->Tailles().SetDefaultColWidth(70);
   EXPECT_EQ(FPanneau.ColWidthsChanges, 0);
   EXPECT_EQ(FPanneau.RowHeightsChanges, 0);
-  FGrille->FinMiseAJour();
+  FGrille->Tailles().FinMiseAJour();
   EXPECT_EQ(FPanneau.ColWidthsChanges, 1);
   EXPECT_EQ(FPanneau.RowHeightsChanges, 1);
-  EXPECT_FALSE(FGrille->EnMiseAJour());
-  FGrille->FinMiseAJour();  // the first closing ended it
+  EXPECT_FALSE(FGrille->Tailles().EnMiseAJour());
+  FGrille->Tailles().FinMiseAJour();  // the first closing ended it
   EXPECT_EQ(FPanneau.ColWidthsChanges, 1);
-  FGrille->SetColWidths(1, 33);
+  FGrille->Tailles().SetColWidths(1, 33);
   EXPECT_EQ(FPanneau.ColWidthsChanges, 2);
 }
 
 TEST_F(GrilleStructure, LargeursRecopieesDansLesColonnes) {
   Colonnes({u"A", u"B"});
   FPanneau.TaillesColonnes.clear();
-  FGrille->SetColWidths(1, 77);
+  FGrille->Tailles().SetColWidths(1, 77);
   EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"B")->Largeur, 77);
   EXPECT_EQ(FPanneau.TaillesColonnes, (std::vector<int32_t>{2}));
 }
@@ -215,7 +218,7 @@ TEST_F(GrilleStructure, LignesLuesParRangSansCopie) {
   EXPECT_FALSE(FGrille->ArticleDeLigne(1, n)) << "sans source";
   EXPECT_EQ(n, 0u);
   FGrille->SetInterfaceur(LTable->GetInterfaceurListe().Get());
-  FGrille->SetRowCount(LTable->GetNombreTri() + 1);
+  FGrille->Tailles().SetRowCount(LTable->GetNombreTri() + 1);
   EXPECT_FALSE(FGrille->ArticleDeLigne(0, n)) << "ligne fixe";
   EXPECT_TRUE(FGrille->ArticleDeLigne(1, n));
   EXPECT_EQ(n, a);
@@ -294,7 +297,7 @@ TEST_F(GrilleStructure, RequetesDeLEcran) {
   EXPECT_THROW(g->DemanderSuppression(), Exception);
   EXPECT_FALSE(g->GetDessinSuspendu());
   EXPECT_FALSE(g->CanEditModify());
-  g->SetRQTOptions(TRQTOptions{AvecModification});
+  g->Tailles().SetRQTOptions(TRQTOptions{AvecModification});
   EXPECT_TRUE(g->CanEditModify());
 }
 

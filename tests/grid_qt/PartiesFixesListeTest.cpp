@@ -20,8 +20,8 @@ class PartiesFixes : public TestControles {
     L->SetParent(FFenetre);
     L->SetBounds(0, 0, 380, 280);
     for (const char16_t* n : {u"A", u"B", u"C"}) L->AjouterColonne(TInfoColonne::CreateNom(n, 80, u""_s));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(3);
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(3);
   }
   void TearDown() override {
     delete L;
@@ -40,7 +40,7 @@ TEST_F(PartiesFixes, HauteursDesLignesDuBas) {
   P().SetHauteurLigneFixeBas(1, 30);
   P().SetHauteurLigneFixeBas(7, 50);   // no such row: nothing
   P().SetHauteurLigneFixeBas(-1, 50);  // nor here
-  G().SetDefaultRowHeight(21);
+  G().Tailles().SetDefaultRowHeight(21);
   // Rows without a height of their own follow the grid's default as it changes.
   struct {
     int32_t Ligne, Hauteur;
@@ -56,7 +56,7 @@ TEST_F(PartiesFixes, HauteursDesLignesDuBas) {
   // The panel's scale: a height of its own scales, the default ones go on following the grid.
   L->ChangeScale(3, 2);
   EXPECT_EQ(P().GetHauteurLigneFixeBas(1), 45);
-  EXPECT_EQ(P().GetHauteurLigneFixeBas(0), G().GetDefaultRowHeight());
+  EXPECT_EQ(P().GetHauteurLigneFixeBas(0), G().Tailles().GetDefaultRowHeight());
   // Fewer rows keep the first ones as they were.
   P().SetNombreLignesFixesBas(2);
   EXPECT_EQ(P().NombreLignesFixesBas(), 2);
@@ -76,12 +76,12 @@ TEST_F(PartiesFixes, LargeursEtVueDesColonnesDeDroite) {
   EXPECT_EQ(P().AjouterColonneFixeDroite(std::move(D), 70, 2), 0);
   EXPECT_EQ(P().AjouterColonneFixeDroite(TInfoColonne::CreateNom(u"E"_s, 0, u""_s)), 1);
   EXPECT_EQ(LD->GetGrille(), &G());
-  G().SetDefaultColWidth(55);
+  G().Tailles().SetDefaultColWidth(55);
   struct {
     int32_t Index, Largeur;
   } const LCas[] = {{0, 70}, {1, 55}, {2, 0}, {-1, 0}};
   for (const auto& c : LCas) EXPECT_EQ(P().GetLargeurColonneFixeDroite(c.Index), c.Largeur) << "column " << c.Index;
-  EXPECT_EQ(P().GetLargeurColonnesDroite(), 70 + 55 + 2 * G().GetListLineWidth());
+  EXPECT_EQ(P().GetLargeurColonnesDroite(), 70 + 55 + 2 * G().Tailles().GetListLineWidth());
   EXPECT_EQ(P().ColonneFixeDroite(0), LD);
   EXPECT_EQ(P().ColonneFixeDroite(2), nullptr);
   EXPECT_TRUE(P().EstColonneFixeDroite(9));
@@ -91,14 +91,14 @@ TEST_F(PartiesFixes, LargeursEtVueDesColonnesDeDroite) {
   const std::vector<TPartiesFixesListe::TColonneFixeDroite>* V = P().ColonnesFixesDroite();
   ASSERT_NE(V, nullptr);
   ASSERT_EQ(V->size(), 2U);
-  EXPECT_EQ((*V)[0].Cells.size(), size_t(G().GetRowCount() + 2));
-  EXPECT_EQ((*V)[1].Cells.size(), size_t(G().GetRowCount()));
+  EXPECT_EQ((*V)[0].Cells.size(), size_t(G().Tailles().GetRowCount() + 2));
+  EXPECT_EQ((*V)[1].Cells.size(), size_t(G().Tailles().GetRowCount()));
   // A width of its own scales with the panel; giving 0 follows the default again.
   L->ChangeScale(2, 1);
   EXPECT_EQ(P().GetLargeurColonneFixeDroite(0), 140);
-  EXPECT_EQ(P().GetLargeurColonneFixeDroite(1), G().GetDefaultColWidth());
+  EXPECT_EQ(P().GetLargeurColonneFixeDroite(1), G().Tailles().GetDefaultColWidth());
   P().SetLargeurColonneFixeDroite(0, 0);
-  EXPECT_EQ(P().GetLargeurColonneFixeDroite(0), G().GetDefaultColWidth());
+  EXPECT_EQ(P().GetLargeurColonneFixeDroite(0), G().Tailles().GetDefaultColWidth());
   // Emptying the panel's columns empties them.
   L->ViderColonnes();
   EXPECT_EQ(P().NombreColonnesFixesDroite(), 0);

@@ -122,8 +122,8 @@ class GrillePeinte : public GrilleEssai {
     for (const String& n : ANoms) FTable->Ajouter(Ligne(n.c_str(), ++v));
     FTable->MettreAJour();
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetColCount(FGrille->TablesColonnes().NombreColonnesVisibles());
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetColCount(FGrille->TablesColonnes().NombreColonnesVisibles());
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
   }
   void Colonne(const String& ANom, int32_t ALargeur, std::function<TypeInfosCell(const TypeLigneGrille&)> ACellule) {
     FGrille->TablesColonnes().AjouterColonne(
@@ -131,7 +131,7 @@ class GrillePeinte : public GrilleEssai {
   }
   QImage Peindre(int32_t W = 240, int32_t H = 120) {
     FGrille->SetBounds(0, 0, W, H);
-    FGrille->SetFixedCols(0);
+    FGrille->Tailles().SetFixedCols(0);
     FGrille->PeindreGrille();
     return FGrille->Image().Image().copy();
   }
@@ -206,8 +206,8 @@ TEST_F(GrillePeinte, DecorationsTitresEtMarquesDeSelection) {
   Colonne(u"A", 60, Texte);
   Colonne(u"B", 60, Texte);
   Lier({u"a", u"b"});
-  FGrille->SetFixedCols(0);
-  FGrille->SetOptions(FGrille->GetOptions().Inclure(goCellSelect));
+  FGrille->Tailles().SetFixedCols(0);
+  FGrille->Tailles().SetOptions(FGrille->Tailles().GetOptions().Inclure(goCellSelect));
   FGrille->CellulesSelectionnees().push_back({1, 2});
   FGrille->SetBounds(0, 0, 240, 120);
   FGrille->PeindreGrille();
@@ -267,7 +267,7 @@ TEST_F(GrillePeinte, MotsRecherchesSurlignesSurLesBonsCaracteres) {
     const QImage i = Peindre(240, 160);
     uint32_t n = 0;
     const int32_t LLigne = [&] {
-      for (int32_t r = 1; r < FGrille->GetRowCount(); ++r)
+      for (int32_t r = 1; r < FGrille->Tailles().GetRowCount(); ++r)
         if (FGrille->ArticleDeLigne(r, n) && FTable->Contenu(n)->Nom == c.Texte) return r;
       return -1;
     }();
@@ -395,7 +395,7 @@ TEST_F(GrillePeinte, ExportLuParLeLecteurCsv) {
   EXPECT_EQ(l[2], u"\"dit \"\"oui\"\"\"\t2");
   EXPECT_EQ(l[3], u"ab\t3");
   // A row of height 0 gives no line.
-  FGrille->SetRowHeights(2, 0);
+  FGrille->Tailles().SetRowHeights(2, 0);
   EXPECT_EQ(LireCsv(FGrille->Export().TexteCopieListe()).size(), 5u);
 }
 
@@ -453,7 +453,7 @@ TEST_F(GrillePeinte, CopieTexteCommeLaPeinture) {
   FGrille->TablesColonnes().SetColonneAffichee(u"Cachee", false);
   const std::vector<String> LNoms = {u"a b", u"tab\tici", u"ligne\nsuivante", u"  marges  ", u"dit \"oui\""};
   Lier(LNoms);
-  FGrille->SetColCount(FGrille->TablesColonnes().ColonnesAffichees().Count());
+  FGrille->Tailles().SetColCount(FGrille->TablesColonnes().ColonnesAffichees().Count());
   FGrille->SetBounds(0, 0, 2000, 300);
   const String LCopie = FGrille->Export().TexteCopieListe();
   ASSERT_FALSE(TDiagnosticsListe::EspionPeintures());
@@ -494,8 +494,8 @@ TEST_F(GrillePeinte, ExportLigneVideEtLigneCreation) {
   std::vector<String> l = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
   ASSERT_EQ(l.size(), 2u);
   EXPECT_EQ(l[1], u"\"\"") << "one empty field";
-  FGrille->SetFixedRows(2);
-  FGrille->SetRQTOptions(FGrille->GetRQTOptions().Inclure(AvecCreation));
+  FGrille->Tailles().SetFixedRows(2);
+  FGrille->Tailles().SetRQTOptions(FGrille->Tailles().GetRQTOptions().Inclure(AvecCreation));
   l = FGrille->Export().ExporterTexte(u'\t', nullptr, nullptr);
   EXPECT_EQ(l.size(), 1u) << "the creation line gives no line";
 }
@@ -819,10 +819,10 @@ TEST(PeintureSansSource, PointeursDuProprietaireParLigne) {
   TPanneauPointeurs p;
   std::unique_ptr<TOrvikListe> g(Creer<TOrvikListe>(&p));
   g->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(u"A", 50, u""));
-  g->SetColCount(1);
-  g->SetFixedCols(0);
-  g->SetRowCount(4);
-  g->SetRowHeights(2, 0);
+  g->Tailles().SetColCount(1);
+  g->Tailles().SetFixedCols(0);
+  g->Tailles().SetRowCount(4);
+  g->Tailles().SetRowHeights(2, 0);
   g->SetBounds(0, 0, 100, 200);
   g->PeindreGrille();
   // One call per data row, a hidden one included, framed by the save and the restore.
@@ -838,7 +838,7 @@ TEST(PeintureSansSource, PointeursDuProprietaireParLigne) {
 TEST_F(GrillePeinte, PartiePeintureBandesDeLignes) {
   Colonne(u"A", 80, Texte);
   Lier({u"un", u"deux", u"trois"});
-  FGrille->SetRowHeights(3, 0);  // the last row hidden
+  FGrille->Tailles().SetRowHeights(3, 0);  // the last row hidden
   const QImage LAvant = Peindre();
   TPeintureListe& P = FGrille->Peinture();
   struct {
@@ -883,7 +883,7 @@ TEST_F(GrillePeinte, FlechesDeTriEtLigneDeCreation) {
   FPeinture.Curseurs = {&c1, &c2};
   c1.Affecter(FGrille->TablesColonnes().GetNumeroColonne(u"A"), 1);
   c2.Affecter(FGrille->TablesColonnes().GetNumeroColonne(u"B"), 1);
-  FGrille->SetRowHeights(0, 30);
+  FGrille->Tailles().SetRowHeights(0, 30);
   QImage i = Peindre();
   // The first sort shows a black triangle, the second a white one.
   auto Compter = [&](const QImage& AImage, int32_t ACol, TColor ACouleur) {
@@ -896,9 +896,9 @@ TEST_F(GrillePeinte, FlechesDeTriEtLigneDeCreation) {
   EXPECT_GT(Compter(i, 0, clBlack), 4);
   EXPECT_GT(Compter(i, 1, clWhite), 2);
   // Only a creation line as fixed row: no underline, no arrow; its caption, long or short.
-  FGrille->SetRQTOptions(FGrille->GetRQTOptions().Inclure(AvecCreation));
+  FGrille->Tailles().SetRQTOptions(FGrille->Tailles().GetRQTOptions().Inclure(AvecCreation));
   FGrille->Peinture().SetLibellesCreation(u"Nouveau", u"Créer un nouveau serveur de relais", 0);
-  FGrille->SetCouleurLigneCreation(0x00FFFF);
+  FGrille->Tailles().SetCouleurLigneCreation(0x00FFFF);
   i = Peindre();
   EXPECT_EQ(Compter(i, 1, clWhite), 0);
   EXPECT_EQ(Compter(i, 1, FGrille->Teintes().CouleurAccent()), 0);
@@ -1016,14 +1016,14 @@ TEST_F(GrilleCaptures, ToutesLesSortesDeCellules) {
       return TypeInfosCell::CreateStd(u"", taLeftJustify, u"");
     });
     g->SetInterfaceur(t->GetInterfaceurListe().Get());
-    g->SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
-    g->SetRowCount(t->GetNombreTri() + 1);
-    g->SetFixedCols(0);
-    g->SetNombreNiveaux(2);
+    g->Tailles().SetColCount(g->TablesColonnes().ColonnesAffichees().Count());
+    g->Tailles().SetRowCount(t->GetNombreTri() + 1);
+    g->Tailles().SetFixedCols(0);
+    g->Tailles().SetNombreNiveaux(2);
     g->Peinture().SetRatioImage(k.Ratio);
     g->SetBounds(0, 0, 860 * k.PPI / 96, 170 * k.PPI / 96);
-    g->SetDefaultRowHeight(20 * k.PPI / 96);
-    g->SetRowHeights(0, 22 * k.PPI / 96);
+    g->Tailles().SetDefaultRowHeight(20 * k.PPI / 96);
+    g->Tailles().SetRowHeights(0, 22 * k.PPI / 96);
     g->SetLignesSelectionnees(TypeEnsemble<uint32_t>{3});
     g->PeindreGrille();
     const QImage i = g->Image().Image();

@@ -86,7 +86,7 @@ TEST_F(PersistancePanneau, Niveaux) {
 
 // The locked columns travel with the panel's count, bounded by the columns; the grid's fixed columns stay.
 TEST_F(PersistancePanneau, ColonnesVerrouillees) {
-  const int32_t LFixes = L->Grille()->GetFixedCols();
+  const int32_t LFixes = L->Grille()->Tailles().GetFixedCols();
   struct TCas {
     int32_t Lu, Attendu;
   };
@@ -95,7 +95,7 @@ TEST_F(PersistancePanneau, ColonnesVerrouillees) {
     FStore->EcrireNombreColonnesVerrouillees(c.Lu);
     EXPECT_TRUE(ChargerColonnes(*L->Grille(), *FStore, fpcVerrouillees, L));
     EXPECT_EQ(L->GetNombreColonnesVerrouillees(), c.Attendu) << c.Lu;
-    EXPECT_EQ(L->Grille()->GetFixedCols(), LFixes) << c.Lu;
+    EXPECT_EQ(L->Grille()->Tailles().GetFixedCols(), LFixes) << c.Lu;
   }
   L->SetNombreColonnesVerrouillees(2);
   auto LEcrit = NouveauRef<TPersistanceColonnesMemoire>();

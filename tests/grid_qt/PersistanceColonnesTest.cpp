@@ -110,7 +110,7 @@ class PersistanceColonnes : public GrilleEssai {
   TOrvikListe& Autre(const std::vector<String>& ANoms) {
     FAutre = Creer<TOrvikListe>(&FPanneau);
     for (const String& n : ANoms) FAutre->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(n, 50, String()));
-    FAutre->SetOptions(FGrille->GetOptions());
+    FAutre->Tailles().SetOptions(FGrille->Tailles().GetOptions());
     return *FAutre;
   }
   static std::vector<String> Noms(const TTableInfoColonne& T) {
@@ -119,12 +119,12 @@ class PersistanceColonnes : public GrilleEssai {
     return r;
   }
   void AvecDimensionnement(bool AOui) {
-    TListOptions o = FGrille->GetOptions();
+    TListOptions o = FGrille->Tailles().GetOptions();
     if (AOui)
       o.Inclure(goColSizing);
     else
       o.Exclure(goColSizing);
-    FGrille->SetOptions(o);
+    FGrille->Tailles().SetOptions(o);
   }
 
   TRef<TPersistanceJournal> FStore;
@@ -150,7 +150,7 @@ TEST_F(PersistanceColonnes, ColonneMasqueeResteMasquee) {
   EXPECT_EQ(Noms(g.TablesColonnes().ColonnesAffichees()), (std::vector<String>{u"D", u"A", u"C"}));
   EXPECT_EQ(g.TablesColonnes().GetLargeurColonne(u"C"_s), 77);
   EXPECT_TRUE(g.TablesColonnes().ColonneParNom(u"C"_s)->GetLargeurLuePersistance());
-  EXPECT_EQ(g.GetColCount(), 3);
+  EXPECT_EQ(g.Tailles().GetColCount(), 3);
 
   // Once more through the loaded grid: still hidden.
   EcrireColonnes(g, *FStore, 0xFF);
@@ -232,7 +232,7 @@ TEST_F(PersistanceColonnes, ValeursLuesBornees) {
       {"enormes", INT_MAX, INT_MAX, 42, 42, 99, CLargeurMaxPersistee, CLargeurMaxPersistee, 9},
       {"minimales", INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN, LMin, 0, 0},
   };
-  const int32_t LFixes = FGrille->GetFixedCols();
+  const int32_t LFixes = FGrille->Tailles().GetFixedCols();
   for (const TCas& c : LCas) {
     FStore->Vider();
     FStore->Colonnes()[u"A"].Largeur = c.Largeur;
@@ -242,9 +242,9 @@ TEST_F(PersistanceColonnes, ValeursLuesBornees) {
     EXPECT_TRUE(ChargerColonnes(*FGrille, *FStore, 0xFF)) << c.Quoi;
     EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(u"A"_s), c.LargeurAttendue) << c.Quoi;
     EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"A"_s)->LargeurMM, c.MMAttendu) << c.Quoi;
-    EXPECT_EQ(FGrille->GetNombreNiveaux(), c.NiveauxAttendus) << c.Quoi;
+    EXPECT_EQ(FGrille->Tailles().GetNombreNiveaux(), c.NiveauxAttendus) << c.Quoi;
     // The stored locked columns never become fixed columns of the grid.
-    EXPECT_EQ(FGrille->GetFixedCols(), LFixes) << c.Quoi;
+    EXPECT_EQ(FGrille->Tailles().GetFixedCols(), LFixes) << c.Quoi;
   }
 }
 
@@ -282,15 +282,15 @@ TEST_F(PersistanceColonnes, LargeursSansDimensionnementEtNiveaux) {
   Colonnes({u"A"});
   FStore->Colonnes()[u"A"].Largeur = 200;
   FStore->Niveaux() = std::make_pair(2, 1);
-  FGrille->SetNombreNiveaux(3);
+  FGrille->Tailles().SetNombreNiveaux(3);
   AvecDimensionnement(false);
   EXPECT_TRUE(ChargerColonnes(*FGrille, *FStore, static_cast<uint8_t>(0xFF & ~fpcNiveaux)));
   EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(u"A"_s), 50);
-  EXPECT_EQ(FGrille->GetNombreNiveaux(), 0);
+  EXPECT_EQ(FGrille->Tailles().GetNombreNiveaux(), 0);
   AvecDimensionnement(true);
   EXPECT_TRUE(ChargerColonnes(*FGrille, *FStore, 0xFF));
   EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(u"A"_s), 200);
-  EXPECT_EQ(FGrille->GetNombreNiveaux(), 2);
+  EXPECT_EQ(FGrille->Tailles().GetNombreNiveaux(), 2);
 }
 
 // Widths written at one character width are scaled when read at another.

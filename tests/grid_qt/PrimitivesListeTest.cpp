@@ -30,7 +30,7 @@ TEST_F(GrillePrimitives, FabriqueEtRegistre) {
   EXPECT_EQ(LAncien->GetCaption(), u"Actif");
   EXPECT_EQ(P().CibleControle(LDirect), 1);
   EXPECT_EQ(P().CibleControle(LAncien), 0);
-  EXPECT_EQ(LDirect->GetHeight(), FGrille->GetDefaultRowHeight()) << "taille 0 : la hauteur des lignes";
+  EXPECT_EQ(LDirect->GetHeight(), FGrille->Tailles().GetDefaultRowHeight()) << "taille 0 : la hauteur des lignes";
   EXPECT_EQ(LDirect->GetWidth(), LDirect->GetHeight());
   auto* LAjout = static_cast<TCellButton*>(P().CreerBoutonAjout(u"Plus", u"", nullptr, false, 0));
   EXPECT_TRUE(LAjout->AspectPlusRond && LAjout->FondPlein);
@@ -66,7 +66,7 @@ TEST_F(GrillePrimitives, EtatsDonnesAuxPrimitives) {
   TDrawControl* p = P().CreerInterrupteur(u"s", u"Non", u"Oui", u"", nullptr, 0);
   EXPECT_EQ(static_cast<TDrawToggleSwitch*>(p)->LibelleOn, u"Oui");
   ASSERT_TRUE(p->OnFacteurZoom);
-  FGrille->SetDefaultRowHeight(10);
+  FGrille->Tailles().SetDefaultRowHeight(10);
   FGrille->Zoom().ChangerZoom(2);
   EXPECT_EQ(p->OnFacteurZoom(p), FGrille->Zoom().GetFacteurZoom());
   // No repaint of its own while the grid paints or a column describes a cell.

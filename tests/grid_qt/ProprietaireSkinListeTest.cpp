@@ -320,9 +320,9 @@ TEST_F(ProprietairePanneau, ReponsesDuPanneau) {
   EXPECT_EQ(LTexte, u"a;b");
   L->SetGestionExportCSVMultiListes(nullptr);
   // The columns' room: the panel's width less the lines between them and the vertical bar.
-  L->Grille()->SetColCount(3);
+  L->Grille()->Tailles().SetColCount(3);
   const int32_t LBarre = L->AscenseurV()->GetVisible() ? L->GetLargeurAscenseurV() + 1 : 2;
-  EXPECT_EQ(P.LargeurUtileColonnes(), L->GetWidth() - 2 * L->Grille()->GetListLineWidth() - LBarre);
+  EXPECT_EQ(P.LargeurUtileColonnes(), L->GetWidth() - 2 * L->Grille()->Tailles().GetListLineWidth() - LBarre);
 }
 
 }  // namespace

@@ -40,12 +40,12 @@ class SaisiePortListe : public ::testing::Test {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 200);
     FGrille->TablesColonnes().AjouterColonne(
         std::make_unique<TInfoColonne>(u"Port", u"Port", u"Port", 80, u"", false, nullptr));
-    FGrille->SetFixedCols(0);
+    FGrille->Tailles().SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
     for (int r = 1; r <= 3; ++r) FTable->Ajouter(Ligne(u"x", r));
     FTable->MettreAJour();
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
     FGrille->show();
   }
   void TearDown() override { DetruireGrille(FGrille); }

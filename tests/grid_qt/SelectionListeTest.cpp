@@ -46,7 +46,7 @@ class GrilleSelection : public ::testing::Test {
         }));
     FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(
         u"Valeur", FTable.Get(), [](const TypeLigneGrille& l) { return TypeInfosCell::CreateNombre(l.Valeur, 0); }));
-    FGrille->SetFixedCols(0);
+    FGrille->Tailles().SetFixedCols(0);
   }
   // The grid made again over a new table, for a second pass of a test.
   void Recommencer() {
@@ -64,8 +64,8 @@ class GrilleSelection : public ::testing::Test {
     auto LSource = FTable->GetInterfaceurListe();
     if (ADescendant) LSource->SetSensTris(0x00FF);
     FGrille->SetInterfaceur(LSource.Get());
-    FGrille->SetColCount(2);
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetColCount(2);
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
   }
   void Trier(int32_t ANumeroColonne) {
     FCurseur.Init(1, &FPanneau, FGrille);
@@ -74,7 +74,7 @@ class GrilleSelection : public ::testing::Test {
   }
   std::vector<uint32_t> Selection() const { return FGrille->LignesSelectionnees().Items(); }
   std::vector<TListCoord> Cellules() { return FGrille->CellulesSelectionnees(); }
-  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->SetRQTOptions(OptionsRQT(AOptions)); }
+  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->Tailles().SetRQTOptions(OptionsRQT(AOptions)); }
 
   TEnvironnementGraphiqueTemporaire FEnv;
   TPanneauSelection FPanneau;
@@ -96,11 +96,11 @@ TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
   EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(2), 4U);
   EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(0), 0U);
   EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(3), 0U);
-  EXPECT_EQ(FGrille->GetCurrent().Y, 2 + FGrille->GetFixedRows() - 1) << "le dernier ajoute devient courant";
+  EXPECT_EQ(FGrille->GetCurrent().Y, 2 + FGrille->Tailles().GetFixedRows() - 1) << "le dernier ajoute devient courant";
   EXPECT_TRUE(FGrille->Selection().DeselectionnerLigne(4));
   EXPECT_FALSE(FGrille->Selection().DeselectionnerLigne(4));
   // A hidden row never enters the selection; the panel is told every time.
-  FGrille->SetRowHeights(3, 0);
+  FGrille->Tailles().SetRowHeights(3, 0);
   const int avant = FPanneau.Notifications;
   FGrille->Selection().AppliquerSelection(TypeEnsemble<uint32_t>{1, 3, 5});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{1, 5}));
@@ -108,7 +108,7 @@ TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
   EXPECT_EQ(FPanneau.Notifications, avant + 2);
   FGrille->Selection().ViderSelectionEtCourant();
   EXPECT_TRUE(Selection().empty());
-  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() - 1);
+  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->Tailles().GetFixedRows() - 1);
 }
 
 // The rows screens set by number: each value above 0 goes through the selection test (the panel asked), the
@@ -132,13 +132,13 @@ TEST_F(GrilleSelection, LignesPoseesParLesEcrans) {
       {"grille sans selection", {1, 2}, 0, 0, true, {}, 0},
   };
   Remplir(CLignes);
-  const int32_t f = FGrille->GetFixedRows() - 1;
-  const int32_t LHauteur = FGrille->GetDefaultRowHeight();
+  const int32_t f = FGrille->Tailles().GetFixedRows() - 1;
+  const int32_t LHauteur = FGrille->Tailles().GetDefaultRowHeight();
   TModeleSelectionListe& S = FGrille->Selection();
   for (const TCas& c : LCas) {
     S.ViderSelectionEtCourant();
     FPanneau.Selectionnable = [&](int32_t ARow) { return ARow != c.Refusee + f; };
-    for (int32_t l = 1; l <= 6; ++l) FGrille->SetRowHeights(l + f, l == c.Cachee ? 0 : LHauteur);
+    for (int32_t l = 1; l <= 6; ++l) FGrille->Tailles().SetRowHeights(l + f, l == c.Cachee ? 0 : LHauteur);
     if (c.SansSelectionGrille)
       SetRQT({SansSelection});
     else
@@ -188,7 +188,7 @@ TEST_F(GrilleSelection, SelectionRendueVisible) {
   std::vector<std::pair<const char16_t*, int32_t>> LLignes;
   for (int32_t i = 1; i <= 30; ++i) LLignes.emplace_back(u"x", i);
   Remplir(LLignes);
-  const int32_t f = FGrille->GetFixedRows() - 1;
+  const int32_t f = FGrille->Tailles().GetFixedRows() - 1;
   for (const TCas& c : LCas) {
     FGrille->SetTopRow(c.Haut + f);
     FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>(std::span<const uint32_t>(c.Selection)));
@@ -236,14 +236,14 @@ TEST_F(GrilleSelection, ToucheVersSelection) {
       {"page bas", 1, {{Qt::Key_PageDown, Qt::NoModifier}}, {6}, 6},
   };
   Remplir(CLignes);
-  FPanneau.Selectionnable = [this](int32_t r) { return r != 3 + FGrille->GetFixedRows() - 1; };
+  FPanneau.Selectionnable = [this](int32_t r) { return r != 3 + FGrille->Tailles().GetFixedRows() - 1; };
   for (const CasTouche& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    FGrille->SetTopRow(FGrille->GetFixedRows());
-    FGrille->Selection().SelectionnerLigneUnique({0, c.Depart + FGrille->GetFixedRows() - 1});
+    FGrille->SetTopRow(FGrille->Tailles().GetFixedRows());
+    FGrille->Selection().SelectionnerLigneUnique({0, c.Depart + FGrille->Tailles().GetFixedRows() - 1});
     for (const auto& [k, m] : c.Touches) ToucheGrille(FGrille, k, m);
     EXPECT_EQ(Selection(), c.Selection);
-    EXPECT_EQ(FGrille->GetCurrent().Y - FGrille->GetFixedRows() + 1, c.Courante);
+    EXPECT_EQ(FGrille->GetCurrent().Y - FGrille->Tailles().GetFixedRows() + 1, c.Courante);
     if (c.TopRow >= 0) {
       EXPECT_EQ(FGrille->GetTopRow(), c.TopRow);
     }
@@ -252,10 +252,10 @@ TEST_F(GrilleSelection, ToucheVersSelection) {
 
 TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
   Remplir(CLignes);
-  FPanneau.Selectionnable = [this](int32_t r) { return r != FGrille->GetFixedRows(); };
-  FGrille->Selection().SelectionnerLigneUnique({0, FGrille->GetFixedRows() + 1});
+  FPanneau.Selectionnable = [this](int32_t r) { return r != FGrille->Tailles().GetFixedRows(); };
+  FGrille->Selection().SelectionnerLigneUnique({0, FGrille->Tailles().GetFixedRows() + 1});
   ToucheGrille(FGrille, Qt::Key_Up);
-  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->GetFixedRows() + 1);
+  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->Tailles().GetFixedRows() + 1);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2}));
   FPanneau.Selectionnable = nullptr;
   FGrille->Selection().ViderSelection();
@@ -273,25 +273,25 @@ TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
 // hidden rows, and the requests each option opens.
 TEST_F(GrilleSelection, ModeleSelectionReglesEtParcours) {
   Remplir(CLignes);
-  const int32_t F = FGrille->GetFixedRows();
+  const int32_t F = FGrille->Tailles().GetFixedRows();
   FPanneau.Selectionnable = [F](int32_t r) { return r != F + 2; };
-  FGrille->SetRowHeights(F + 3, 0);
-  FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetRowHeights(F + 3, 0);
+  FGrille->Tailles().SetFixedCols(1);
   TModeleSelectionListe& S = FGrille->Selection();
   struct {
     std::initializer_list<TRQTOption> Options;
     TListCoord Cellule;
     bool ExclureFixes, Demande, Sans;
   } const LCas[] = {
-      {{}, {1, F - 1}, true, false, false},                   // the title row
-      {{}, {1, F}, true, true, true},                         // a data row
-      {{}, {1, F + 2}, true, false, true},                    // refused by the panel: only when asked
-      {{}, {1, F + 3}, true, false, false},                   // hidden
-      {{}, {0, F}, true, false, false},                       // the fixed column
-      {{}, {0, F}, false, true, true},                        // ... unless it is not left out
-      {{AvecSelectionFixedCol}, {0, F}, true, true, true},    // ... or the options allow it
-      {{SansSelection}, {1, F}, true, false, false},          // no selection at all
-      {{}, {1, FGrille->GetRowCount()}, true, false, false},  // past the last row
+      {{}, {1, F - 1}, true, false, false},                             // the title row
+      {{}, {1, F}, true, true, true},                                   // a data row
+      {{}, {1, F + 2}, true, false, true},                              // refused by the panel: only when asked
+      {{}, {1, F + 3}, true, false, false},                             // hidden
+      {{}, {0, F}, true, false, false},                                 // the fixed column
+      {{}, {0, F}, false, true, true},                                  // ... unless it is not left out
+      {{AvecSelectionFixedCol}, {0, F}, true, true, true},              // ... or the options allow it
+      {{SansSelection}, {1, F}, true, false, false},                    // no selection at all
+      {{}, {1, FGrille->Tailles().GetRowCount()}, true, false, false},  // past the last row
   };
   for (const auto& c : LCas) {
     SetRQT(c.Options);
@@ -305,7 +305,7 @@ TEST_F(GrilleSelection, ModeleSelectionReglesEtParcours) {
   EXPECT_EQ(T.Y, F + 4);
   EXPECT_TRUE(S.LigneSelectionnablePrecedente(T));
   EXPECT_EQ(T.Y, F + 1);
-  T = TListCoord{1, FGrille->GetRowCount() - 1};
+  T = TListCoord{1, FGrille->Tailles().GetRowCount() - 1};
   EXPECT_FALSE(S.LigneSelectionnableSuivante(T));
   // Each request needs its option.
   const TListCoord D{1, F}, C{1, F - 1};
@@ -324,7 +324,7 @@ TEST_F(GrilleSelection, ModeleSelectionReglesEtParcours) {
 
 TEST_F(GrilleSelection, PlageDepuisLePivotRemplaceLaSelection) {
   Remplir(CLignes);
-  const int32_t f = FGrille->GetFixedRows() - 1;
+  const int32_t f = FGrille->Tailles().GetFixedRows() - 1;
   FGrille->Selection().SelectionnerLigneUnique({0, 5 + f});
   FGrille->Selection().SelectionnerPlage({0, 3 + f});
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{3, 4, 5}));
@@ -338,9 +338,9 @@ TEST_F(GrilleSelection, PlageDepuisLePivotRemplaceLaSelection) {
 
 TEST_F(GrilleSelection, BlocDeCellulesDepuisLOrigineVersLaCible) {
   Remplir(CLignes);
-  TListOptions o = FGrille->GetOptions();
+  TListOptions o = FGrille->Tailles().GetOptions();
   o.Inclure(goCellSelect);
-  FGrille->SetOptions(o);
+  FGrille->Tailles().SetOptions(o);
   FGrille->Selection().SelectionnerCellule({1, 4});
   EXPECT_EQ(Cellules(), (std::vector<TListCoord>{{1, 4}}));
   FGrille->Selection().SelectionnerBlocCellules({1, 4}, {0, 2});
@@ -395,8 +395,8 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
     // The number column searches values.
     FGrille->Selection().ViderSelection();
     FCurseur.Affecter(2, 1);
-    FGrille->SetRowCount(FGrille->GetRowCount() + 1);  // a size change empties the cache
-    FGrille->SetRowCount(FGrille->GetRowCount() - 1);
+    FGrille->Tailles().SetRowCount(FGrille->Tailles().GetRowCount() + 1);  // a size change empties the cache
+    FGrille->Tailles().SetRowCount(FGrille->Tailles().GetRowCount() - 1);
     TaperGrille(FGrille, u"35");
     EXPECT_EQ(Nom(), u"delta");
     FGrille->Frappe().FinRecherche();

@@ -35,8 +35,8 @@ class PanneauListe : public PanneauNomsEssai {
  protected:
   std::vector<int32_t> Hauteurs() const {
     std::vector<int32_t> r;
-    for (int32_t i = L->Grille()->GetFixedRows(); i < L->Grille()->GetRowCount(); ++i)
-      r.push_back(L->Grille()->GetRowHeights(i));
+    for (int32_t i = L->Grille()->Tailles().GetFixedRows(); i < L->Grille()->Tailles().GetRowCount(); ++i)
+      r.push_back(L->Grille()->Tailles().GetRowHeights(i));
     return r;
   }
 
@@ -105,7 +105,7 @@ TEST_F(PanneauListe, TableDeDisposition) {
   L->SetScrollBars(ssVertical);
   L->PartiesFixes().SetNombreLignesFixesBas(0);
   L->GetZoneLibre().SetVisible(false);
-  for (int32_t c = 0; c < 4; ++c) L->Grille()->SetColWidths(c, 40);
+  for (int32_t c = 0; c < 4; ++c) L->Grille()->Tailles().SetColWidths(c, 40);
   L->RecalculerDisposition();
   EXPECT_LT(L->Grille()->GetWidth(), 400 - 1 - V);
   EXPECT_EQ(L->AscenseurV()->GetLeft(), L->Grille()->GetWidth() + 1);
@@ -119,31 +119,33 @@ TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
   TOrvikListe& g = *L->Grille();
   ASSERT_TRUE(L->AscenseurV()->GetVisible());
   // A row in the middle stays the top row while the bars follow it.
-  g.SetTopRow(g.GetFixedRows() + 40);
-  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 40);
-  g.ClampInView({0, g.GetFixedRows() + 42});
-  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 40) << "deja visible";
+  g.SetTopRow(g.Tailles().GetFixedRows() + 40);
+  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 40);
+  g.ClampInView({0, g.Tailles().GetFixedRows() + 42});
+  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 40) << "deja visible";
   // Past the last position: brought back so that the last row ends the view.
   TDrawInfoListe D;
   g.CalcDrawInfo(D);
-  const int32_t LMax = g.Geometrie().CalcMaxTopLeft({g.GetColCount() - 1, g.GetRowCount() - 1}, D).Y;
-  g.SetTopRow(g.GetRowCount() - 1);
+  const int32_t LMax =
+      g.Geometrie().CalcMaxTopLeft({g.Tailles().GetColCount() - 1, g.Tailles().GetRowCount() - 1}, D).Y;
+  g.SetTopRow(g.Tailles().GetRowCount() - 1);
   EXPECT_EQ(g.GetTopRow(), LMax);
-  EXPECT_GT(LMax, g.GetFixedRows() + 40);
+  EXPECT_GT(LMax, g.Tailles().GetFixedRows() + 40);
   // Steps of the bar in the middle: the thumb follows the top row and the layout stays; the last page stops them.
   const auto Pas = [&](TScrollCode ACode) {
     const TRect LGrille = g.GetBoundsRect();
     int32_t p = 0;
     L->AscenseurV()->Defiler(ACode, p);
-    EXPECT_EQ(L->AscenseurV()->Barre()->GetPosition(), g.IndexHauteurs().Somme(g.GetFixedRows(), g.GetTopRow()));
+    EXPECT_EQ(L->AscenseurV()->Barre()->GetPosition(),
+              g.Tailles().IndexHauteurs().Somme(g.Tailles().GetFixedRows(), g.GetTopRow()));
     EXPECT_EQ(g.GetBoundsRect(), LGrille);
   };
-  g.SetTopRow(g.GetFixedRows() + 40);
+  g.SetTopRow(g.Tailles().GetFixedRows() + 40);
   Pas(scLineDown);
-  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 41);
+  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 41);
   Pas(scLineUp);
   Pas(scLineUp);
-  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 39);
+  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 39);
   g.SetTopRow(LMax - 2);
   for (int i = 0; i < 4; ++i) {
     int32_t p = 0;
@@ -153,9 +155,9 @@ TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
   // With rows below the grid the layout follows the rows shown: the steps lay it out again.
   L->PartiesFixes().SetNombreLignesFixesBas(2);
   L->RecalculerDisposition();
-  g.SetTopRow(g.GetFixedRows() + 40);
+  g.SetTopRow(g.Tailles().GetFixedRows() + 40);
   Pas(scLineDown);
-  EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 41);
+  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 41);
 }
 
 TEST_F(PanneauListe, LibellesEtBoutons) {
@@ -308,7 +310,7 @@ TEST_F(PanneauListe, EvenementsDeLaGrille) {
   // The selection kind chosen before a press switches the grid to cells.
   L->OnSelectKind = [](TObjetControle*, int32_t, int32_t, TypeCellSelectKind& k) { k = ctkCell; };
   ClicGrille(G, Centre(G, 1, 4));
-  EXPECT_TRUE(G->GetOptions().Contient(goCellSelect));
+  EXPECT_TRUE(G->Tailles().GetOptions().Contient(goCellSelect));
   L->OnSelectKind = nullptr;
   // Keys: the panel's OnKeyDown, then Escape closes the search bar; Ctrl+F and Ctrl+C from the grid.
   std::vector<uint16_t> LTouches;
@@ -374,7 +376,7 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   Lier(LNoms);
   TrierParTitre();
   TOrvikListe* G = L->Grille();
-  const int32_t F = G->GetFixedRows();
+  const int32_t F = G->Tailles().GetFixedRows();
   ClicGrille(G, Centre(G, 0, 0));
   ASSERT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   TaperGrille(G, u"b");
@@ -511,8 +513,8 @@ TEST_F(PanneauListe, LignesFixesBas) {
     L->AjouterColonne(std::move(c));
   }
   TOrvikListe* G = L->Grille();
-  G->SetFixedCols(0);
-  G->SetColCount(3);
+  G->Tailles().SetFixedCols(0);
+  G->Tailles().SetColCount(3);
   L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   L->SetNombreLignes(1, 0, 0);
   L->PartiesFixes().SetNombreLignesFixesBas(2);
@@ -521,7 +523,7 @@ TEST_F(PanneauListe, LignesFixesBas) {
   const int32_t LHauteurGrille = G->GetHeight();
   const QImage LImage = L->grab().toImage();
   ASSERT_NE(L->PartiesFixes().ImageLignesBas(), nullptr);
-  EXPECT_EQ(L->PartiesFixes().ImageLignesBas()->GetHeight(), 2 * G->GetDefaultRowHeight());
+  EXPECT_EQ(L->PartiesFixes().ImageLignesBas()->GetHeight(), 2 * G->Tailles().GetDefaultRowHeight());
   // Row 1: the title over column A, then B and C as cells (index 0 and 1 after the title).
   struct TCas {
     const char* Nom;
@@ -534,7 +536,7 @@ TEST_F(PanneauListe, LignesFixesBas) {
     SCOPED_TRACE(c.Nom);
     const TRect LGrille = G->CellRect(c.Colonne, 1);
     const TPoint P{G->GetLeft() + (LGrille.Left + LGrille.Right) / 2,
-                   G->GetTop() + LHauteurGrille + c.Ligne * G->GetDefaultRowHeight() + 5};
+                   G->GetTop() + LHauteurGrille + c.Ligne * G->Tailles().GetDefaultRowHeight() + 5};
     TListCoord k;
     TAbstractInfoColonne* d = L->PartiesFixes().CelluleBasSousPoint(P, k);
     ASSERT_NE(d, nullptr);
@@ -620,8 +622,8 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   A->Journal = &LJournal;
   L->AjouterColonne(std::move(A));
   TOrvikListe* G = L->Grille();
-  G->SetFixedCols(0);
-  G->SetColCount(1);
+  G->Tailles().SetFixedCols(0);
+  G->Tailles().SetColCount(1);
   L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
   L->SetNombreLignes(3, 0, 0);
   L->PartiesFixes().SetNombreLignesFixesBas(1);
@@ -633,10 +635,10 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   L->RecalculerDisposition();
   const int32_t W = L->PartiesFixes().GetLargeurColonneFixeDroite(0);
   EXPECT_EQ(W, 70);
-  EXPECT_EQ(L->PartiesFixes().GetLargeurColonnesDroite(), 70 + G->GetListLineWidth());
+  EXPECT_EQ(L->PartiesFixes().GetLargeurColonnesDroite(), 70 + G->Tailles().GetListLineWidth());
   EXPECT_LE(G->GetWidth(), LLargeurSeule);
   EXPECT_EQ(L->AscenseurV()->GetLeft(), G->GetBoundsRect().Right + L->PartiesFixes().GetLargeurColonnesDroite());
-  EXPECT_EQ(L->Disposition().GetLargeurTotale(), L->GetLargeurBordures() + 80 + 70 + G->GetListLineWidth());
+  EXPECT_EQ(L->Disposition().GetLargeurTotale(), L->GetLargeurBordures() + 80 + 70 + G->Tailles().GetListLineWidth());
   const QImage LImage = L->grab().toImage();
   ASSERT_NE(L->PartiesFixes().ImageColonnesDroite(), nullptr);
   // Title row, the three data rows, the footer cell beside the bottom row.
@@ -649,9 +651,9 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   const int32_t x = LGrille.Right + W / 2;
   for (const TCas& c : {TCas{"titre", 0, true}, TCas{"l1", 1, false}, TCas{"l3", 3, false}, TCas{"pied", 4, false}}) {
     SCOPED_TRACE(c.Nom);
-    const int32_t y = c.Ligne < G->GetRowCount()
+    const int32_t y = c.Ligne < G->Tailles().GetRowCount()
                           ? LGrille.Top + (G->CellRect(0, c.Ligne).Top + G->CellRect(0, c.Ligne).Bottom) / 2
-                          : LGrille.Bottom + 1 + G->GetDefaultRowHeight() / 2;
+                          : LGrille.Bottom + 1 + G->Tailles().GetDefaultRowHeight() / 2;
     TListCoord k;
     TAbstractInfoColonne* d = L->PartiesFixes().CelluleDroiteSousPoint(TPoint{x, y}, k);
     ASSERT_NE(d, nullptr);
@@ -706,7 +708,7 @@ TEST_F(PanneauListe, ColonnesFixesDroiteEtPrimitivesDesLignesBas) {
   L->PartiesFixes().AjouterColonneFixeDroite(std::move(E));
   L->ChangeScale(2, 1);
   EXPECT_EQ(L->PartiesFixes().GetLargeurColonneFixeDroite(0), 140);
-  EXPECT_EQ(L->PartiesFixes().GetLargeurColonneFixeDroite(1), G->GetDefaultColWidth());
+  EXPECT_EQ(L->PartiesFixes().GetLargeurColonneFixeDroite(1), G->Tailles().GetDefaultColWidth());
   L->ViderColonnes();
   EXPECT_EQ(L->PartiesFixes().NombreColonnesFixesDroite(), 0);
   EXPECT_EQ(L->Proprietaire().ColonnesFixesDroite(), nullptr);
@@ -742,7 +744,7 @@ TEST_F(PanneauListe, DiagnosticsDuPanneau) {
 TEST_F(PanneauListe, ColonnesParRangEtPosition) {
   Lier({u"a"}, 100, 3);
   L->SetColonneVisible(u"B", false);
-  const int32_t l = L->Grille()->GetListLineWidth();
+  const int32_t l = L->Grille()->Tailles().GetListLineWidth();
   struct TCas {
     const char* Nom;
     int32_t Obtenu, Attendu;
@@ -777,7 +779,7 @@ TEST_F(PanneauListe, ColonnesParRangEtPosition) {
   EXPECT_EQ(L->GetNombreColonnesVerrouillees(), 2);
   // The measures: the width column 0 must take to fill the panel.
   const int32_t w = L->Disposition().GetLargeurPourRemplir(0);
-  L->Grille()->SetColWidths(0, w);
+  L->Grille()->Tailles().SetColWidths(0, w);
   EXPECT_EQ(L->Disposition().GetLargeurTotale(), L->GetWidth());
   EXPECT_EQ(L->Disposition().GetLargeurPourRemplir(u"Z"), 0);
   EXPECT_GE(L->Disposition().GetHauteurTotale(), L->Disposition().GetHauteurMinimale());
@@ -855,7 +857,7 @@ TEST_F(PanneauListe, HintsDesCellules) {
   }
   // The same short text in a narrower column gets a hint.
   L->SurForcerHint = nullptr;
-  L->Grille()->SetColWidths(0, 12);
+  L->Grille()->Tailles().SetColWidths(0, 12);
   EXPECT_NE(L->TexteHintCellule(0, 1).find(u"court"), String::npos);
   // The screen's text for a cell.
   L->SurAccederHint = [](TObjetControle*, int32_t, int32_t ALigne, const String& ANom, int32_t&) {
@@ -881,7 +883,8 @@ TEST_F(PanneauListe, RatiosDeLargeurs) {
     a = false;
   };
   const auto Largeurs = [&] {
-    return std::vector<int32_t>{G->GetColWidths(0), G->GetColWidths(1), G->GetColWidths(2)};
+    return std::vector<int32_t>{G->Tailles().GetColWidths(0), G->Tailles().GetColWidths(1),
+                                G->Tailles().GetColWidths(2)};
   };
   const auto Attendues = [&] {
     const int32_t S = L->GetWidth() - L->GetLargeurBordures();
@@ -915,7 +918,7 @@ TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   L->SetNombreLignes(0, 2, 0);
   EXPECT_FALSE(L->BarreRecherche().Afficher());
   Lier({u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"});
-  L->Grille()->SetRowHeights(L->Grille()->GetFixedRows() + 4, 30);
+  L->Grille()->Tailles().SetRowHeights(L->Grille()->Tailles().GetFixedRows() + 4, 30);
   L->Grille()->Deploiement().SelectionnerNumeros({4});
   const std::vector<int32_t> LAvant = Hauteurs();
   ASSERT_TRUE(L->BarreRecherche().Afficher());
@@ -947,8 +950,8 @@ TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {
   LArbre->Ajouter(Ligne(u"charlie", 21, P2));
   LArbre->MettreAJour();
   L->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"A", 150, LArbre.Get()));
-  L->Grille()->SetFixedCols(0);
-  L->Grille()->SetColCount(1);
+  L->Grille()->Tailles().SetFixedCols(0);
+  L->Grille()->Tailles().SetColCount(1);
   L->SetInterfaceur(LArbre->GetInterfaceurListe().Get());
   L->SetNombreLignes(LArbre->GetNombreTri(), 0, 0);
   ASSERT_EQ(Hauteurs().size(), 5U);
@@ -971,11 +974,11 @@ TEST_F(PanneauListe, GlisserDeposerEntrePanneaux) {
   L2->SetParent(FFenetre);
   L2->SetBounds(300, 0, 300, 300);
   L2->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"A"_s, 100, FTable.Get()));
-  L2->Grille()->SetFixedCols(0);
+  L2->Grille()->Tailles().SetFixedCols(0);
   L2->RecalculerDisposition();
   for (TKVSkinListe* p : {L, L2}) {
-    TRQTOptions o = p->Grille()->GetRQTOptions();
-    p->Grille()->SetRQTOptions(o.Inclure(AvecDragDrop));
+    TRQTOptions o = p->Grille()->Tailles().GetRQTOptions();
+    p->Grille()->Tailles().SetRQTOptions(o.Inclure(AvecDragDrop));
   }
   L->OnDragTitle = [](TObjetControle*, int32_t, int32_t ARow) { return Format(u"<b>Ligne %d</b>", ARow); };
   std::vector<std::string> e;
@@ -1060,8 +1063,8 @@ TEST_F(PanneauListe, RectangleDeDepotSelonLaCellule) {
   EXPECT_EQ(P.RectDepot(Panneau(LDonnee)), LDonnee);
   EXPECT_TRUE(P.RectDepot(Panneau(LTitre)).IsEmpty());
   EXPECT_TRUE(P.RectDepot(TPoint{G->GetLeft() - 5, G->GetTop() + 2}).IsEmpty());
-  L->Grille()->SetRQTOptions(OptionsRQT({AvecCreation}));
-  const TRect LCreation = G->CellRect(1, G->GetFixedRows() - 1);
+  L->Grille()->Tailles().SetRQTOptions(OptionsRQT({AvecCreation}));
+  const TRect LCreation = G->CellRect(1, G->Tailles().GetFixedRows() - 1);
   const TRect R = P.RectDepot(Panneau(LCreation));
   EXPECT_EQ(R.Left, 0);
   EXPECT_EQ(R.Top, LCreation.Top);
@@ -1125,8 +1128,8 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->SetParent(W);
   L->SetBounds(0, 0, 520, 340);
   L->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"Nom", 220, LTable.Get()));
-  L->Grille()->SetFixedCols(0);
-  L->Grille()->SetColCount(1);
+  L->Grille()->Tailles().SetFixedCols(0);
+  L->Grille()->Tailles().SetColCount(1);
   L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
   L->Boutons().SetAvecBouton(bRecherche, true);
   L->Boutons().SetAvecBouton(bCle, true);
@@ -1146,15 +1149,16 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   // Only the matching rows keep a height: "Dupont Élève 123", "… 1230" and so on.
   int32_t LMontrees = 0;
-  for (int32_t r = L->Grille()->GetFixedRows(); r < L->Grille()->GetRowCount(); ++r)
-    LMontrees += L->Grille()->GetRowHeights(r) > 0 ? 1 : 0;
+  for (int32_t r = L->Grille()->Tailles().GetFixedRows(); r < L->Grille()->Tailles().GetRowCount(); ++r)
+    LMontrees += L->Grille()->Tailles().GetRowHeights(r) > 0 ? 1 : 0;
   EXPECT_GT(LMontrees, 0);
   EXPECT_LT(LMontrees, 1000);
   L->RecalculerDisposition();
   const QImage LImage = W->grab().toImage();
   GarderImageTest(LImage, "liste-panneau");
   L->BarreRecherche().Fermer(true);
-  EXPECT_EQ(L->Grille()->GetRowHeights(L->Grille()->GetRowCount() - 1), L->Grille()->GetDefaultRowHeight());
+  EXPECT_EQ(L->Grille()->Tailles().GetRowHeights(L->Grille()->Tailles().GetRowCount() - 1),
+            L->Grille()->Tailles().GetDefaultRowHeight());
   delete W;
 }
 
@@ -1181,8 +1185,8 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   L->SetParent(W);
   L->SetBounds(0, 0, 300, 260);
   L->AjouterColonne(std::make_unique<TColonneNomPanneau>(u"Nom", 220, LTable.Get()));
-  L->Grille()->SetFixedCols(0);
-  L->Grille()->SetColCount(1);
+  L->Grille()->Tailles().SetFixedCols(0);
+  L->Grille()->Tailles().SetColCount(1);
   L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
   L->Boutons().SetAvecBouton(bRecherche, true);
   L->Tris().SetNombreNiveaux(2);
@@ -1213,7 +1217,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   const TRect LBarre = L->BarreRecherche().Panneau()->GetBoundsRect();
   EXPECT_EQ(LBarre.Top, 0);
   EXPECT_GE(G->GetTop(), LBarre.Bottom) << "la barre ne couvre ni les titres ni la première ligne";
-  EXPECT_EQ(G->GetTopRow(), G->GetFixedRows());
+  EXPECT_EQ(G->GetTopRow(), G->Tailles().GetFixedRows());
   EXPECT_EQ(G->GetBoundsRect().Bottom, LAvant.Bottom);
   GarderImageTest(W->grab().toImage(), "liste-barre-recherche");
   L->BarreRecherche().Fermer(true);
@@ -1235,8 +1239,8 @@ TEST(PanneauListeCapture, LignesFixesBas) {
     L->SetBounds(0, 0, 360, 220);
     for (const char16_t* n : {u"Nom", u"Classe", u"Notes"})
       L->AjouterColonne(std::make_unique<TColonneBasPanneau>(n, 100, LTable.Get()));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(3);
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(3);
     L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(6, 0, 0);
     L->PartiesFixes().SetNombreLignesFixesBas(2);
@@ -1270,7 +1274,7 @@ class TColonneDessinsPartages : public TKVInfoColonneClientGraphique {
   TColonneDessinsPartages(TOrvikListe* G)
       : TKVInfoColonneClientGraphique(G, u"Etat"_s, u"État"_s, u"État"_s, 110, u""_s, false, nullptr) {}
   void DessinerCellule(int32_t, int32_t ARow, TRect& R, TListRQTDrawState e) override {
-    switch (ARow - GetGrille()->GetFixedRows()) {
+    switch (ARow - GetGrille()->Tailles().GetFixedRows()) {
       case 0:
         AfficherCocheVerte(R, e, true);
         break;
@@ -1313,8 +1317,8 @@ TEST(PanneauListeCapture, PartiesFixesEtDessinsPartages) {
     L->AjouterColonne(std::make_unique<TColonneDessinsPartages>(L->Grille()));
     L->PartiesFixes().AjouterColonneFixeDroite(std::make_unique<TColonneDroitePanneau>(u"Moyenne", 70, LTable.Get()),
                                                70, 1);
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(2);
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(2);
     L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(6, 0, 0);
     L->PartiesFixes().SetNombreLignesFixesBas(1);
@@ -1391,8 +1395,8 @@ TEST(PanneauListeCapture, SourcesHtmlEtMenuDeTitre) {
     TKVPopupMenu* LMenu = Creer<TKVPopupMenu>(L);
     AjouterElementMenu(LMenu->Items(), u"Trier", [](TComponent*) {});
     c->Menu = LMenu;
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(2);
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(2);
     L->SetInterfaceur(LTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(6, 0, 0);
     W->show();

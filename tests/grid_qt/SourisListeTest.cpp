@@ -91,25 +91,25 @@ class GrilleSouris : public ::testing::Test {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 400, 200);
     for (const char16_t* n : {u"A", u"B", u"C", u"D"})
       FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleSouris));
-    FGrille->SetFixedCols(0);
+    FGrille->Tailles().SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
     for (int i = 1; i <= 6; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("ligne" + std::to_string(i)).c_str(), i * 10));
   }
   void Lier() {
     FTable->MettreAJour();
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
   }
   void TearDown() override { DetruireGrille(FGrille); }
-  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->SetRQTOptions(OptionsRQT(AOptions)); }
+  void SetRQT(std::initializer_list<TRQTOption> AOptions) { FGrille->Tailles().SetRQTOptions(OptionsRQT(AOptions)); }
   void Options(std::initializer_list<TListOption> AOptions) {
-    TListOptions o = FGrille->GetOptions();
+    TListOptions o = FGrille->Tailles().GetOptions();
     for (TListOption x : AOptions) o.Inclure(x);
-    FGrille->SetOptions(o);
+    FGrille->Tailles().SetOptions(o);
   }
   std::vector<uint32_t> Selection() const { return FGrille->LignesSelectionnees().Items(); }
   QPoint Ligne_(int32_t ADonnee, int32_t ACol = 1) {
-    return Centre(FGrille, ACol, ADonnee + FGrille->GetFixedRows() - 1);
+    return Centre(FGrille, ACol, ADonnee + FGrille->Tailles().GetFixedRows() - 1);
   }
 
   TEnvironnementGraphiqueTemporaire FEnv;
@@ -122,7 +122,7 @@ class GrilleSouris : public ::testing::Test {
 // Shift and Ctrl click sequences: the selection after each click.
 TEST_F(GrilleSouris, SequencesShiftEtCtrl) {
   Lier();
-  FPanneau.Selectionnable = [this](int32_t r) { return r != 4 + FGrille->GetFixedRows() - 1; };
+  FPanneau.Selectionnable = [this](int32_t r) { return r != 4 + FGrille->Tailles().GetFixedRows() - 1; };
   struct Pas {
     int32_t Ligne;
     Qt::KeyboardModifiers Mods;
@@ -192,7 +192,7 @@ TEST_F(GrilleSouris, PartieSourisBoiteDeClic) {
 TEST_F(GrilleSouris, ZonesDeRedimensionnement) {
   Lier();
   Options({goColSizing, goRowSizing});
-  FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetFixedCols(1);
   TDrawInfoListe D;
   FGrille->CalcDrawInfo(D);
   const int32_t LBord1 = FGrille->CellRect(1, 0).Right + D.HorzLineWidth;  // right edge of column 1
@@ -222,7 +222,7 @@ TEST_F(GrilleSouris, ZonesDeRedimensionnement) {
 TEST_F(GrilleSouris, RedimensionnerUneColonneALaSouris) {
   Lier();
   Options({goColSizing});
-  const int32_t w = FGrille->GetColWidths(1);
+  const int32_t w = FGrille->Tailles().GetColWidths(1);
   const int32_t LBord = FGrille->CellRect(1, 0).Right + 1;
   const int32_t y = FGrille->CellRect(1, 0).Top + 3;
   SourisGrille(FGrille, QEvent::MouseButtonPress, {LBord, y});
@@ -230,12 +230,12 @@ TEST_F(GrilleSouris, RedimensionnerUneColonneALaSouris) {
   SourisGrille(FGrille, QEvent::MouseMove, {LBord + 2, y});  // within the click box: nothing yet
   SourisGrille(FGrille, QEvent::MouseMove, {LBord + 30, y});
   SourisGrille(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
-  EXPECT_EQ(FGrille->GetColWidths(1), w + 30);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(1), w + 30);
   EXPECT_EQ(FGrille->Souris().GetEtatGrille(), 0);
   // A release without travel keeps the width.
   SourisGrille(FGrille, QEvent::MouseButtonPress, {LBord + 30, y});
   SourisGrille(FGrille, QEvent::MouseButtonRelease, {LBord + 30, y});
-  EXPECT_EQ(FGrille->GetColWidths(1), w + 30);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(1), w + 30);
 }
 
 TEST_F(GrilleSouris, DeplacerUneColonneParSonTitre) {
@@ -384,7 +384,7 @@ TEST_F(GrilleSouris, GlisserPourDeplacerEtDefilementAutomatique) {
   ASSERT_NE(FGrille->Souris().DragEnCours(), nullptr) << "la souris a quitte la boite du clic";
   SourisGrille(FGrille, QEvent::MouseMove, Ligne_(4), Qt::LeftButton);
   EXPECT_TRUE(FGrille->Minuteries().MinuterieActive(3));
-  EXPECT_EQ(FGrille->Souris().CelluleCible().Y, 4 + FGrille->GetFixedRows() - 1);
+  EXPECT_EQ(FGrille->Souris().CelluleCible().Y, 4 + FGrille->Tailles().GetFixedRows() - 1);
   // Resting just below the cells scrolls one row per tick.
   TDrawInfoListe D;
   FGrille->CalcDrawInfo(D);
@@ -410,7 +410,7 @@ TEST_F(GrilleSouris, MenuContextuelSurLaSelection) {
   EXPECT_FALSE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu)) << "clavier sans selection";
   ClicGrille(FGrille, Ligne_(3));
   ASSERT_TRUE(FGrille->AfficherMenuContextuel(TPoint{-1, -1}, &LMenu));
-  const TRect R = FGrille->Geometrie().CellRectEcran(0, 3 + FGrille->GetFixedRows() - 1);
+  const TRect R = FGrille->Geometrie().CellRectEcran(0, 3 + FGrille->Tailles().GetFixedRows() - 1);
   ASSERT_EQ(LMenu.Ouvertures.size(), 1U);
   EXPECT_EQ(LMenu.Ouvertures[0].X, R.Right);
   EXPECT_EQ(LMenu.Ouvertures[0].Y, R.Bottom);
@@ -487,7 +487,7 @@ TEST_F(GrilleSouris, ClicDroitSelectionneLaLigne) {
 TEST_F(GrilleSouris, DoubleClicSurLeBordAjusteLaColonne) {
   Lier();
   Options({goColSizing});
-  FGrille->SetColWidths(1, 200);
+  FGrille->Tailles().SetColWidths(1, 200);
   const int32_t LOptimale = FGrille->Export().CalculerLargeurOptimale(1, false);
   ASSERT_NE(LOptimale, 200);
   const TRect R = FGrille->CellRect(1, 0);
@@ -497,9 +497,9 @@ TEST_F(GrilleSouris, DoubleClicSurLeBordAjusteLaColonne) {
   SourisGrille(FGrille, QEvent::MouseButtonRelease, LBord);
   SourisGrille(FGrille, QEvent::MouseButtonDblClick, LBord);
   SourisGrille(FGrille, QEvent::MouseButtonRelease, LBord);
-  EXPECT_EQ(FGrille->GetColWidths(1), 200) << "pas avant la fin du geste";
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(1), 200) << "pas avant la fin du geste";
   QCoreApplication::processEvents();
-  EXPECT_EQ(FGrille->GetColWidths(1), LOptimale);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(1), LOptimale);
 }
 
 // Total lines: a double click on the line (off its expand box) toggles it; a click on its
@@ -515,11 +515,11 @@ TEST(GrilleCumulsSouris, DoubleClicEtBoutonDeCumul) {
   LTable->Ajouter(Ligne(u"y", 3, p));
   LTable->MettreAJour();
   G->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(u"A", LTable.Get(), CelluleNom));
-  G->SetFixedCols(0);
-  G->SetColWidths(0, 300);
+  G->Tailles().SetFixedCols(0);
+  G->Tailles().SetColWidths(0, 300);
   G->SetInterfaceur(LTable->GetInterfaceurListe().Get());
-  G->SetRowCount(LTable->GetNombreTri() + G->GetFixedRows());
-  ASSERT_EQ(G->GetRowCount(), 4);
+  G->Tailles().SetRowCount(LTable->GetNombreTri() + G->Tailles().GetFixedRows());
+  ASSERT_EQ(G->Tailles().GetRowCount(), 4);
   TypeInfoCumul c;
   TypeInfosCell i;
   ASSERT_TRUE(G->InfosCumul(0, 1, c, i));
@@ -529,14 +529,14 @@ TEST(GrilleCumulsSouris, DoubleClicEtBoutonDeCumul) {
   SourisGrille(G, QEvent::MouseButtonRelease, LTexte);
   SourisGrille(G, QEvent::MouseButtonDblClick, LTexte);
   SourisGrille(G, QEvent::MouseButtonRelease, LTexte);
-  EXPECT_EQ(G->GetRowCount(), 2) << "replie";
+  EXPECT_EQ(G->Tailles().GetRowCount(), 2) << "replie";
   EXPECT_NE(std::find(LPanneau.Journal.begin(), LPanneau.Journal.end(), "replie " + std::to_string(p)),
             LPanneau.Journal.end());
   ASSERT_TRUE(G->InfosCumul(0, 1, c, i));
   const int32_t b = R.Left + G->Mesures().PositionBoutonCumul(c, 0) + G->Mesures().LargeurBoutonCumul() / 2;
   ClicGrille(G, QPoint(b, (R.Top + R.Bottom) / 2));
   EXPECT_EQ(LPanneau.Boutons, (std::vector<std::string>{std::to_string(p)}));
-  EXPECT_EQ(G->GetRowCount(), 2) << "le bouton ne deploie pas";
+  EXPECT_EQ(G->Tailles().GetRowCount(), 2) << "le bouton ne deploie pas";
   DetruireGrille(G);
 }
 
@@ -571,7 +571,7 @@ TEST_F(GrilleSouris, GlisserUneLigneVersUneAutreGrille) {
   FTable2->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
   FTable2->MettreAJour();
   G2->SetInterfaceur(FTable2->GetInterfaceurListe().Get());
-  G2->SetRowCount(FTable2->GetNombreTri() + G2->GetFixedRows());
+  G2->Tailles().SetRowCount(FTable2->GetNombreTri() + G2->Tailles().GetFixedRows());
   G2->SetParent(LFenetre);
   G2->SetLeft(400);
   LFenetre->show();
@@ -595,7 +595,7 @@ TEST_F(GrilleSouris, GlisserUneLigneVersUneAutreGrille) {
     LPanneau2.Evenements.clear();
     LPanneau2.Survols.clear();
     SetRQT({AvecMultiSelec, AvecDragDrop});
-    G2->SetRQTOptions(c.AvecDragDrop2 ? OptionsRQT({AvecDragDrop}) : OptionsRQT({}));
+    G2->Tailles().SetRQTOptions(c.AvecDragDrop2 ? OptionsRQT({AvecDragDrop}) : OptionsRQT({}));
     SourisGrille(FGrille, QEvent::MouseButtonPress, Ligne_(2));
     SourisGrille(FGrille, QEvent::MouseMove, Ligne_(3), Qt::LeftButton);
     EXPECT_NE(FGrille->Souris().DragEnCours(), nullptr);

@@ -134,10 +134,10 @@ class GrilleSixSurVingt : public GrilleEssai {
  protected:
   void SetUp() override {
     GrilleEssai::SetUp();
-    FGrille->SetColCount(6);
-    FGrille->SetRowCount(20);
-    FGrille->SetDefaultColWidth(40);
-    FGrille->SetDefaultRowHeight(10);
+    FGrille->Tailles().SetColCount(6);
+    FGrille->Tailles().SetRowCount(20);
+    FGrille->Tailles().SetDefaultColWidth(40);
+    FGrille->Tailles().SetDefaultRowHeight(10);
     FGrille->SetBounds(0, 0, 200, 100);
   }
 };
@@ -178,8 +178,8 @@ class PanneauNomsEssai : public TestControles {
     FTable->MettreAJour();
     for (int32_t c = 0; c < AColonnes; ++c)
       L->AjouterColonne(std::make_unique<TColonneNomPanneau>(String(1, char16_t(u'A' + c)), ALargeur, FTable.Get()));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(AColonnes);
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(AColonnes);
     L->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
     L->RecalculerDisposition();

@@ -34,12 +34,12 @@ class GrilleSurvol : public ::testing::Test {
     FGrille = CreerGrilleEssai(FEnv, FPanneau, 300, 160);
     for (const char16_t* n : {u"A", u"B", u"C"})
       FGrille->TablesColonnes().AjouterColonne(std::make_unique<TColonneLigneEssai>(n, FTable.Get(), CelluleNom));
-    FGrille->SetFixedCols(0);
+    FGrille->Tailles().SetFixedCols(0);
     FTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
     for (int i = 1; i <= 5; ++i) FTable->Ajouter(Ligne(Utf8VersChaine("l" + std::to_string(i)).c_str(), i));
     FTable->MettreAJour();
     FGrille->SetInterfaceur(FTable->GetInterfaceurListe().Get());
-    FGrille->SetRowCount(FTable->GetNombreTri() + FGrille->GetFixedRows());
+    FGrille->Tailles().SetRowCount(FTable->GetNombreTri() + FGrille->Tailles().GetFixedRows());
     FGrille->show();
     Traiter();
   }
@@ -100,10 +100,10 @@ TEST_F(GrilleSurvol, CroixCtrlEtRelachement) {
 TEST_F(GrilleSurvol, SansSelectionVideOuEnEditionPasDeVoile) {
   TRQTOptions o;
   o.Inclure(SansSelection);
-  FGrille->SetRQTOptions(o);
+  FGrille->Tailles().SetRQTOptions(o);
   Survoler(Centre(FGrille, 1, 2));
   EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0);
-  FGrille->SetRQTOptions(TRQTOptions{AvecMultiSelec});
+  FGrille->Tailles().SetRQTOptions(TRQTOptions{AvecMultiSelec});
   FPanneau.Vider = true;
   Survoler(Centre(FGrille, 1, 3));
   EXPECT_EQ(FGrille->Survol().NombreSurcouches(), 0) << "rectangle vide: ni voile ni bande";

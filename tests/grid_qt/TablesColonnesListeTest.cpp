@@ -22,13 +22,13 @@ TEST_F(GrilleColonnes, AjoutNumeroteEtAffiche) {
   FGrille->TablesColonnes().AjouterColonne(TInfoColonne::CreateNom(u"B", 60, String()));
   EXPECT_EQ(FGrille->TablesColonnes().AjouterColonne(std::move(LLue)), 3);
   EXPECT_EQ(Affichees(), (std::vector<String>{u"A", u"B", u"C"}));
-  EXPECT_EQ(FGrille->GetColCount(), 3);
+  EXPECT_EQ(FGrille->Tailles().GetColCount(), 3);
   for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(FGrille->TablesColonnes().ColonneAffichee(n - 1)->Numero, n);
   EXPECT_EQ(FGrille->TablesColonnes().ColonneAffichee(0)->GetGrille(), FGrille);
   // Widths at 96 DPI, a width read from the settings kept.
-  EXPECT_EQ(FGrille->GetColWidths(0), 50);
-  EXPECT_EQ(FGrille->GetColWidths(1), 60);
-  EXPECT_EQ(FGrille->GetColWidths(2), 123);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(0), 50);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(1), 60);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(2), 123);
   EXPECT_EQ(FGrille->TablesColonnes().OrdreEditionCreation().Items(), (std::vector<int32_t>{1, 2, 3}));
 }
 
@@ -74,7 +74,7 @@ TEST_F(GrilleColonnes, AfficherMasquerDeplacer) {
   EXPECT_EQ(Affichees(), (std::vector<String>{u"A", u"B", u"C", u"D", u"E"})) << "toujours visible";
   FGrille->TablesColonnes().SetColonneAffichee(u"C", false);
   EXPECT_EQ(Affichees(), (std::vector<String>{u"A", u"B", u"D", u"E"}));
-  EXPECT_EQ(FGrille->GetColCount(), 4);
+  EXPECT_EQ(FGrille->Tailles().GetColCount(), 4);
   FGrille->TablesColonnes().ColonneParNom(u"C")->Autorisee = false;
   FGrille->TablesColonnes().SetColonneAffichee(u"C", true);
   EXPECT_EQ(Affichees(), (std::vector<String>{u"A", u"B", u"D", u"E"})) << "non autorisee";
@@ -91,12 +91,12 @@ TEST_F(GrilleColonnes, AfficherMasquerDeplacer) {
   EXPECT_EQ(Affichees(), (std::vector<String>{u"E", u"A", u"C", u"D", u"B"})) << "rien a faire";
   // Grid widths follow the columns shown.
   FGrille->TablesColonnes().SetLargeurColonne(u"E", 90);
-  EXPECT_EQ(FGrille->GetColWidths(0), 90);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(0), 90);
   EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(u"E"), 90);
   FGrille->TablesColonnes().SetColonneAffichee(u"E", false);
   FGrille->TablesColonnes().SetLargeurColonne(u"E", 91);
   EXPECT_EQ(FGrille->TablesColonnes().GetLargeurColonne(5), 91);
-  EXPECT_EQ(FGrille->GetColWidths(0), 50);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(0), 50);
 }
 
 TEST_F(GrilleColonnes, ColonneFixeRetireeDesAffichees) {
@@ -116,7 +116,7 @@ TEST_F(GrilleColonnes, OrdreAppliqueParLaPersistance) {
   FGrille->TablesColonnes().AppliquerOrdreColonnes({3, 1, 9, 4}, {true, false, true, true});
   EXPECT_EQ(Ordonnees(), (std::vector<String>{u"C", u"A", u"D"}));
   EXPECT_EQ(Affichees(), (std::vector<String>{u"C", u"D"}));
-  EXPECT_EQ(FGrille->GetColCount(), 2);
+  EXPECT_EQ(FGrille->Tailles().GetColCount(), 2);
 }
 
 TEST_F(GrilleColonnes, ColonnesDuPanneau) {
@@ -126,7 +126,7 @@ TEST_F(GrilleColonnes, ColonnesDuPanneau) {
   LTable->DefinirChamps(u"", u"", u"", u"ValeurTri", u"Visible");
   LTable->GetInterfaceurListe()->SetSurOrdreColonnes([&](const std::vector<String>& n) { LOrdre = n; });
   FGrille->SetInterfaceur(LTable->GetInterfaceurListe().Get());
-  FGrille->SetFixedCols(1);
+  FGrille->Tailles().SetFixedCols(1);
   // One fixed column: at least one pair stays visible; unknown names are ignored.
   FGrille->TablesColonnes().AppliquerColonnes({{u"C", false}, {u"Z", true}, {u"B", false}, {u"A", false}});
   EXPECT_EQ(Affichees(), (std::vector<String>{u"C"}));
@@ -145,9 +145,9 @@ TEST_F(GrilleColonnes, LargeursParDefautEtBornes) {
   const int32_t LDix = TaillePoliceADpi(&c.Font(), u"0000000000", 96).cx;
   EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"N")->Largeur, LDix + 8);
   EXPECT_EQ(FGrille->TablesColonnes().ColonneParNom(u"N")->TitreLong, u"Numero") << "le titre court sert aux deux";
-  FGrille->SetColWidths(0, 300);
+  FGrille->Tailles().SetColWidths(0, 300);
   FGrille->TablesColonnes().LargeursParDefaut();
-  EXPECT_EQ(FGrille->GetColWidths(0), LDix + 8);
+  EXPECT_EQ(FGrille->Tailles().GetColWidths(0), LDix + 8);
   FGrille->MesurerCaractere();
   const int32_t LCar = FGrille->GetTailleCaractere().cx;
   ASSERT_GT(LCar, 0);
@@ -191,12 +191,12 @@ TEST_F(GrilleColonnes, CellulesDeCumul) {
                        {false, 3, false, false}, {true, 0, false, false}, {true, 1, false, true},
                        {true, 2, false, true},   {true, 3, true, false}};
   for (const TCas& k : LCas) {
-    FGrille->SetColonneCoche(k.Coche);
+    FGrille->Tailles().SetColonneCoche(k.Coche);
     EXPECT_EQ(c->EstPremiereCelluleDeNiveau(1, k.Col, i), k.Premiere) << k.Coche << " " << k.Col;
     EXPECT_EQ(c->EstCelluleRepetition(1, k.Col, i), k.Repetition) << k.Coche << " " << k.Col;
   }
   i.DessinCumul = dcLigne;
-  FGrille->SetColonneCoche(false);
+  FGrille->Tailles().SetColonneCoche(false);
   EXPECT_FALSE(c->EstCelluleRepetition(1, 0, i)) << "dessin par ligne";
 }
 
@@ -205,7 +205,7 @@ TEST_F(GrilleColonnes, ViderColonnes) {
   FGrille->FusionsTitres().DefinirFusionTitre(u"A", 1, 0);
   FGrille->TablesColonnes().ViderColonnes();
   EXPECT_EQ(FGrille->TablesColonnes().NombreColonnes(), 0);
-  EXPECT_EQ(FGrille->GetColCount(), 0);
+  EXPECT_EQ(FGrille->Tailles().GetColCount(), 0);
   EXPECT_EQ(FGrille->FusionsTitres().GetFusionTitre(u"A", 0), 0u);
 }
 
@@ -232,7 +232,7 @@ TEST_F(GrilleColonnes, ColonneAfficheeDeplacee) {
     T.DeplacerColonneAffichee(c.De, c.Vers);
     EXPECT_EQ(Ordonnees(), c.Ordonnees) << c.De << ">" << c.Vers;
     EXPECT_EQ(Affichees(), c.Affichees) << c.De << ">" << c.Vers;
-    EXPECT_EQ(FGrille->GetColCount(), 4) << c.De << ">" << c.Vers;
+    EXPECT_EQ(FGrille->Tailles().GetColCount(), 4) << c.De << ">" << c.Vers;
   }
 }
 
@@ -244,7 +244,7 @@ TEST_F(GrilleColonnes, BordsDesColonnesAffichees) {
   T.AjouterColonne(TInfoColonne::CreateNom(u"A", 50, String()));
   T.AjouterColonne(TInfoColonne::CreateNom(u"B", 60, String()));
   T.AjouterColonne(TInfoColonne::CreateNom(u"C", 70, String()));
-  ASSERT_EQ(FGrille->GetListLineWidth(), 1);
+  ASSERT_EQ(FGrille->Tailles().GetListLineWidth(), 1);
   struct TCas {
     int32_t X;
     const char16_t* Nom;
@@ -260,7 +260,7 @@ TEST_F(GrilleColonnes, BordsDesColonnesAffichees) {
   EXPECT_EQ(T.GetXColonne(u"C"), 52) << "B cachee";
   EXPECT_EQ(T.GetNomColonneEnX(52), u"C") << "B cachee";
   EXPECT_EQ(T.LargeurColonneCoche(), 0);
-  FGrille->SetColonneCoche(true);
+  FGrille->Tailles().SetColonneCoche(true);
   EXPECT_EQ(T.LargeurColonneCoche(), 51);
 }
 

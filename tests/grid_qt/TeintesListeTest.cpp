@@ -37,10 +37,10 @@ class GrilleTeintes : public GrilleEssai {
  protected:
   void SetUp() override {
     GrilleEssai::SetUp();
-    FGrille->SetColCount(2);
-    FGrille->SetRowCount(10);
-    FGrille->SetFixedRows(1);
-    FGrille->SetDefaultColWidth(40);
+    FGrille->Tailles().SetColCount(2);
+    FGrille->Tailles().SetRowCount(10);
+    FGrille->Tailles().SetFixedRows(1);
+    FGrille->Tailles().SetDefaultColWidth(40);
     FGrille->SetBounds(0, 0, 200, 100);
   }
 };
@@ -131,7 +131,7 @@ TEST_F(GrilleTeintes, LignesDeCumulParNiveau) {
       {1, 6, CJeu.CouleurFoncee}, {2, 6, CJeu.CouleurMoyen},  {3, 6, CJeu.CouleurClaire}, {4, 7, CouleursNeutres[4]},
       {6, 9, CouleursNeutres[3]}, {1, -1, CJeu.CouleurMoyen}, {3, -1, 0xEDEDED},
   };
-  FGrille->SetNombreNiveaux(3);
+  FGrille->Tailles().SetNombreNiveaux(3);
   TTeintesListe& T = FGrille->Teintes();
   for (const bool LSombre : {false, true}) {
     TModeSombreTemporaire LTheme(LSombre);

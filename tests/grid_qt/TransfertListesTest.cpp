@@ -67,7 +67,7 @@ class Transfert : public TestControles {
   }
   int32_t Lignes(TSel AZone) {
     TOrvikListe& G = *T->Liste(AZone)->Grille();
-    return G.GetRowCount() - G.GetFixedRows();
+    return G.Tailles().GetRowCount() - G.Tailles().GetFixedRows();
   }
 
   TKVSkinTransfert* T = nullptr;

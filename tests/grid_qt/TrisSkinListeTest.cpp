@@ -24,8 +24,8 @@ class TrisListe : public PanneauNomsEssai {
   void SetUp() override {
     PanneauNomsEssai::SetUp();
     for (const char16_t* n : {u"A", u"B", u"C"}) L->AjouterColonne(TInfoColonne::CreateNom(n, 100, u""));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(3);
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(3);
   }
   // Three rows bound.
   void Lier() {

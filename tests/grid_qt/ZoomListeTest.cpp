@@ -19,10 +19,10 @@ class GrilleZoom : public GrilleEssai {
  protected:
   void SetUp() override {
     GrilleEssai::SetUp();
-    FGrille->SetColCount(3);
-    FGrille->SetRowCount(20);
-    FGrille->SetDefaultColWidth(40);
-    FGrille->SetDefaultRowHeight(10);
+    FGrille->Tailles().SetColCount(3);
+    FGrille->Tailles().SetRowCount(20);
+    FGrille->Tailles().SetDefaultColWidth(40);
+    FGrille->Tailles().SetDefaultRowHeight(10);
     FGrille->SetBounds(0, 0, 200, 100);
   }
 };
@@ -55,10 +55,10 @@ TEST_F(GrilleZoom, NiveauxAtteints) {
     EXPECT_FALSE(Z.EnEtape()) << c.Nom;
     if (c.Niveau == 1) {
       EXPECT_EQ(Z.GetFacteurZoom(), 1.0) << c.Nom;
-      EXPECT_EQ(FGrille->GetDefaultRowHeight(), 10) << c.Nom;
+      EXPECT_EQ(FGrille->Tailles().GetDefaultRowHeight(), 10) << c.Nom;
     } else {
       EXPECT_GT(Z.GetFacteurZoom(), 1.0) << c.Nom;
-      EXPECT_EQ(FGrille->GetDefaultRowHeight(), std::lround(10 * Z.GetFacteurZoom())) << c.Nom;
+      EXPECT_EQ(FGrille->Tailles().GetDefaultRowHeight(), std::lround(10 * Z.GetFacteurZoom())) << c.Nom;
     }
   }
   // The factors grow with the level.
@@ -73,7 +73,7 @@ TEST_F(GrilleZoom, NiveauxAtteints) {
   Z.AnnulerZoom();
   EXPECT_EQ(Z.GetNiveauZoom(), 1);
   EXPECT_EQ(Z.GetFacteurZoomGrand(), 1.0);
-  EXPECT_EQ(FGrille->GetDefaultRowHeight(), 10);
+  EXPECT_EQ(FGrille->Tailles().GetDefaultRowHeight(), 10);
 }
 
 // The canvas takes the level's size, regular or bold.

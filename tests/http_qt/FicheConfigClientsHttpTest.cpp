@@ -213,8 +213,8 @@ TEST_F(FicheConfigClientsHttp, TestParTinyproxyAvecAuthentifiantsPuisSuppression
   // The credential list shows the proxy; deleting the selected row empties it.
   F->Actualiser();
   TKVSkinListe* LAuth = F->lstProxiesAvecInfoAuth;
-  const int32_t LFixes = LAuth->Grille()->GetFixedRows();
-  ASSERT_EQ(LAuth->Grille()->GetRowCount() - LFixes, 1);
+  const int32_t LFixes = LAuth->Grille()->Tailles().GetFixedRows();
+  ASSERT_EQ(LAuth->Grille()->Tailles().GetRowCount() - LFixes, 1);
   EXPECT_EQ(F->ColProxyAvecAuth->GetProxyALaLigne(LFixes), LProxyTexte);
   EXPECT_EQ(F->ColProxyAvecAuth->GetProxyALaLigne(LFixes + 1), u"");
   EXPECT_FALSE(F->lbAucunAuthentifiant->GetVisible());
@@ -222,7 +222,7 @@ TEST_F(FicheConfigClientsHttp, TestParTinyproxyAvecAuthentifiantsPuisSuppression
   LAuth->Grille()->SetLignesSelectionnees(TypeEnsemble<uint32_t>{1});
   EXPECT_EQ(F->GetProxiesSelectionnes(), TStringDynArray{LProxyTexte});
   CliquerBouton(F->btnSupprimerInfoAuth);
-  EXPECT_EQ(LAuth->Grille()->GetRowCount() - LFixes, 0);
+  EXPECT_EQ(LAuth->Grille()->Tailles().GetRowCount() - LFixes, 0);
   EXPECT_TRUE(Sessions->GetTabProxiesAvecInfoAuth().empty());
   EXPECT_TRUE(F->lbAucunAuthentifiant->GetVisible());
 

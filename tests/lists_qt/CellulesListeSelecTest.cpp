@@ -230,17 +230,17 @@ TEST_F(CellulesSelec, HauteursAjustees) {
   TListeSelec& l = Liste(olsHauteursAjustees | olsCellulesHtml);
   TOrvikListe& g = *l.Grille();
   l.Cellules().AjusterHauteursLignes();
-  const int32_t d = g.GetDefaultRowHeight();
-  EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(0)), d);
-  EXPECT_GT(g.GetRowHeights(l.LigneVersLigneGrille(1)), d);
-  EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(2)), d);
-  EXPECT_GT(g.GetRowHeights(l.LigneVersLigneGrille(3)), d);
+  const int32_t d = g.Tailles().GetDefaultRowHeight();
+  EXPECT_EQ(g.Tailles().GetRowHeights(l.LigneVersLigneGrille(0)), d);
+  EXPECT_GT(g.Tailles().GetRowHeights(l.LigneVersLigneGrille(1)), d);
+  EXPECT_EQ(g.Tailles().GetRowHeights(l.LigneVersLigneGrille(2)), d);
+  EXPECT_GT(g.Tailles().GetRowHeights(l.LigneVersLigneGrille(3)), d);
   // A line merged with the next one counts the block's height: the excess comes off its own.
   FContenu->TextesCellules.erase({0, 1});
   FContenu->Options[{0, 0}] = [](TypeOptionsAffichageCellule& o) { o.RowsViewAFusionner = {0, 1}; };
-  g.SetRowHeights(l.LigneVersLigneGrille(1), 3 * d);
+  g.Tailles().SetRowHeights(l.LigneVersLigneGrille(1), 3 * d);
   l.Cellules().AjusterHauteurLigne(0, false);
-  EXPECT_EQ(g.GetRowHeights(l.LigneVersLigneGrille(0)), d);
+  EXPECT_EQ(g.Tailles().GetRowHeights(l.LigneVersLigneGrille(0)), d);
 }
 
 // The panel's fixed bottom rows, drawn from the content's bottom cells.
@@ -249,7 +249,7 @@ TEST_F(CellulesSelec, LignesFixesDuBas) {
   const int32_t LAvant = l.GetHauteurOptimale();
   l.Cellules().SetNombreLignesBas(2);
   EXPECT_EQ(l.Cellules().GetNombreLignesBas(), 2);
-  EXPECT_EQ(l.ListeChoix().PartiesFixes().GetHauteurLignesBas(), 2 * l.Grille()->GetDefaultRowHeight());
+  EXPECT_EQ(l.ListeChoix().PartiesFixes().GetHauteurLignesBas(), 2 * l.Grille()->Tailles().GetDefaultRowHeight());
   EXPECT_EQ(l.GetHauteurOptimale(), LAvant + l.ListeChoix().PartiesFixes().GetHauteurLignesBas());
   EXPECT_EQ(l.Cellules().GetNombreCellulesTitreBas(), 0);
   l.Cellules().ColonnesTitreBas.Clear();

@@ -119,12 +119,12 @@ TEST_F(ListeSelecFenetre, SetContenuInterrogeLeContenuDansLOrdre) {
             (std::vector<std::string>{"interfaceur", "attacher", "trier 0 -1", "charger", "trier 0 -1", "apres"}));
   TOrvikListe& g = *l.Grille();
   EXPECT_TRUE(l.AffichageInitialise());
-  EXPECT_EQ(g.GetFixedCols(), 1);
-  EXPECT_EQ(g.GetFixedRows(), 1);
-  EXPECT_EQ(g.GetRowCount(), 6);
+  EXPECT_EQ(g.Tailles().GetFixedCols(), 1);
+  EXPECT_EQ(g.Tailles().GetFixedRows(), 1);
+  EXPECT_EQ(g.Tailles().GetRowCount(), 6);
   EXPECT_EQ(g.TablesColonnes().GetNomColonneAffichee(1), u"Check");
   EXPECT_EQ(g.TablesColonnes().GetNomColonneAffichee(2), u"TListeSelec_0");
-  EXPECT_TRUE(g.GetColonneCoche());
+  EXPECT_TRUE(g.Tailles().GetColonneCoche());
   EXPECT_EQ(l.Colonnes().ColonneContenuDeRang(2), 1);
   // A plain check list keeps no selection.
   EXPECT_TRUE(l.AvecOption(olsSansSelection));
@@ -155,8 +155,8 @@ TEST_F(ListeSelecFenetre, LigneNouveauEtLignesTitre) {
     TListeSelec* l = Creer<TListeSelec>(nullptr, nullptr);
     l->DefinirLignesTitre(c.Titres);
     ASSERT_TRUE(l->SetContenu(FContenu.Get(), c.Options)) << c.Nom;
-    EXPECT_EQ(l->Grille()->GetFixedRows(), c.LignesFixes) << c.Nom;
-    EXPECT_EQ(l->Grille()->GetRowCount(), c.LignesFixes + 5) << c.Nom;
+    EXPECT_EQ(l->Grille()->Tailles().GetFixedRows(), c.LignesFixes) << c.Nom;
+    EXPECT_EQ(l->Grille()->Tailles().GetRowCount(), c.LignesFixes + 5) << c.Nom;
     EXPECT_EQ(l->EstLigneNouveau(-1), c.LigneMoinsUnEstNouveau) << c.Nom;
     EXPECT_EQ(l->LigneVersLigneGrille(-1), c.LignesFixes - 1) << c.Nom;
     delete l;
@@ -165,9 +165,9 @@ TEST_F(ListeSelecFenetre, LigneNouveauEtLignesTitre) {
   TListeSelec& l = Liste();
   l.DefinirLignesTitre({2.0, 0.0});
   ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
-  const int32_t h = l.Grille()->GetDefaultRowHeight();
-  EXPECT_EQ(l.Grille()->GetRowHeights(0), 2 * h);
-  EXPECT_EQ(l.Grille()->GetRowHeights(1), h);
+  const int32_t h = l.Grille()->Tailles().GetDefaultRowHeight();
+  EXPECT_EQ(l.Grille()->Tailles().GetRowHeights(0), 2 * h);
+  EXPECT_EQ(l.Grille()->Tailles().GetRowHeights(1), h);
   // The grid's walk over the new-item line makes one line; the list starts the next one itself (0x20000).
   EXPECT_FALSE(l.ListeChoix().Proprietaire().SurTerminerCreation());
 }
@@ -181,7 +181,7 @@ TEST_F(ListeSelecFenetre, Disposition) {
     ASSERT_TRUE(l.SetContenu(FContenu.Get(), 0));
     // The container receives the sizes: the fixed width and one title and five rows, in the panel's
     // frame line and horizontal bar.
-    const int32_t LLigne = l.Grille()->GetDefaultRowHeight() + l.Grille()->GetListLineWidth();
+    const int32_t LLigne = l.Grille()->Tailles().GetDefaultRowHeight() + l.Grille()->Tailles().GetListLineWidth();
     EXPECT_EQ(LConteneur.Largeur, l.GetLargeurOptimale());
     EXPECT_EQ(LConteneur.Hauteur, 6 * LLigne + 1 + l.ListeChoix().GetHauteurAscenseurH());
   }
@@ -645,7 +645,7 @@ TEST_F(ListeSelecPeinte, ClicSurUneCocheRepeintSaLigneEtLEnTete) {
   l.show();
   TOrvikListe& g = *l.Grille();
   QApplication::processEvents();
-  ASSERT_EQ(g.GetFixedRows(), 1);
+  ASSERT_EQ(g.Tailles().GetFixedRows(), 1);
   Cliquer(0, 2);  // line 1
   EXPECT_TRUE(g.Peinture().LignesAPeindre().empty()) << "the first click after the load";
   QApplication::processEvents();
@@ -732,7 +732,8 @@ TEST_F(ListeSelecPeinte, BarreDeRecherche) {
   TOrvikListe& g = *l.Grille();
   const auto Hauteurs = [&g] {
     std::vector<int32_t> r;
-    for (int32_t i = g.GetFixedRows(); i < g.GetRowCount(); ++i) r.push_back(g.GetRowHeights(i));
+    for (int32_t i = g.Tailles().GetFixedRows(); i < g.Tailles().GetRowCount(); ++i)
+      r.push_back(g.Tailles().GetRowHeights(i));
     return r;
   };
   const std::vector<int32_t> LAvant = Hauteurs();
@@ -746,7 +747,7 @@ TEST_F(ListeSelecPeinte, BarreDeRecherche) {
   l.ListeChoix().BarreRecherche().Boite()->SetText(u"ta");
   QApplication::processEvents();
   QApplication::processEvents();
-  const int32_t h = g.GetDefaultRowHeight();
+  const int32_t h = g.Tailles().GetDefaultRowHeight();
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{0, h, 0, h, 0}));  // Beta and Delta
   // The header check acts on the lines shown.
   Cliquer(0, 0);
@@ -840,12 +841,12 @@ TEST_F(ListeSelecFenetre, SelectionMontreeApresLaDisposition) {
     };
     EXPECT_EQ(Visible(), c.Montree) << c.Nom;
     // The user scrolls back to the top; the next layout shows the selection again, or leaves the scroll.
-    g.SetTopRow(g.GetFixedRows() + 5);
-    EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 5) << c.Nom;
+    g.SetTopRow(g.Tailles().GetFixedRows() + 5);
+    EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 5) << c.Nom;
     l->Actualiser(true);
     EXPECT_EQ(Visible(), c.Montree) << c.Nom;
     if (!c.Montree) {
-      EXPECT_EQ(g.GetTopRow(), g.GetFixedRows() + 5) << c.Nom;
+      EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 5) << c.Nom;
     }
   }
 }

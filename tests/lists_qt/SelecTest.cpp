@@ -321,7 +321,7 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   p.BarreRecherche().Boite()->SetText(u"relais-2"_s);
   ASSERT_TRUE(AttendreQue([&] { return !p.BarreRecherche().Boite()->RechercheEnAttente(); }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(f->ListeSelec->Grille()->GetRowHeights(f->ListeSelec->LigneVersLigneGrille(1)), 0);
+  EXPECT_EQ(f->ListeSelec->Grille()->Tailles().GetRowHeights(f->ListeSelec->LigneVersLigneGrille(1)), 0);
   GarderImageTest(CaptureLisible(f.get(), "liste-selec-recherche-" + LSuffixe), "liste-selec-recherche-" + LSuffixe);
 }
 
@@ -352,7 +352,7 @@ TEST_P(CapturesSelec, ListeMontreSaSelection) {
   l->show();
   QCoreApplication::processEvents();
   TOrvikListe& g = *l->Grille();
-  EXPECT_GT(g.GetTopRow(), g.GetFixedRows());
+  EXPECT_GT(g.GetTopRow(), g.Tailles().GetFixedRows());
   EXPECT_EQ(l->ListeChoix().Tris().GetNombreTris(), 2);
   GarderImageTest(CaptureLisible(l, "liste-selec-selection-" + Suffixe()), "liste-selec-selection-" + Suffixe());
 }

@@ -49,7 +49,7 @@ QPoint Centre(TOrvikListe* G, int32_t ARow) {
 std::vector<String> Noms(TFicheGestionProfilsMessagerie* F) {
   std::vector<String> r;
   TOrvikListe* g = F->ListeProfils->Grille();
-  for (int32_t y = g->GetFixedRows(); y < g->GetRowCount(); ++y) {
+  for (int32_t y = g->Tailles().GetFixedRows(); y < g->Tailles().GetRowCount(); ++y) {
     const int32_t i = F->ColProfil->IndiceDeLigne(y);
     r.push_back(i >= 0 ? F->Table().Ligne(static_cast<size_t>(i)).Profil.Nom : u"?");
   }
@@ -132,7 +132,7 @@ TEST_F(ProfilsMessagerie, CreerRenommerModifierSupprimerPuisAppelsAuServeur) {
     EXPECT_EQ(F->GetCaption(), u"Gestion des profils d'envoi d'e-mails");
     TOrvikListe* g = F->ListeProfils->Grille();
     // The title and creation rows, then the names in order.
-    EXPECT_EQ(g->GetFixedRows(), 2);
+    EXPECT_EQ(g->Tailles().GetFixedRows(), 2);
     EXPECT_EQ(Noms(F), (std::vector<String>{u"Collège", u"Lycée", u"Rectorat"}));
     EXPECT_FALSE(F->Frame->GetVisible());
     // A new profile typed on the creation row becomes current, then deleted by the Delete key in the
@@ -150,13 +150,13 @@ TEST_F(ProfilsMessagerie, CreerRenommerModifierSupprimerPuisAppelsAuServeur) {
     // changed as well.
     F->Selectionner(F->Table().Indice(u"Lycée"));
     EXPECT_EQ(F->Frame->EditSmtp->GetText(), u"smtp.3.fr");
-    TaperNom(g, g->GetFixedRows() + F->Table().Indice(u"Lycée"), u"Lycée A", true);
-    TaperNom(g, g->GetFixedRows() + F->Table().Indice(u"Lycée A"), u"Lycée B", true);
+    TaperNom(g, g->Tailles().GetFixedRows() + F->Table().Indice(u"Lycée"), u"Lycée A", true);
+    TaperNom(g, g->Tailles().GetFixedRows() + F->Table().Indice(u"Lycée A"), u"Lycée B", true);
     EXPECT_EQ(F->Selection(), F->Table().Indice(u"Lycée B")) << "the selection follows the renamed row";
     F->Frame->EditSmtp->SetText(u"smtp.lycee.fr");
     // Renaming to another's name: refused, the old name kept.
     Messages.clear();
-    TaperNom(g, g->GetFixedRows() + F->Table().Indice(u"Collège"), u"Rectorat", true);
+    TaperNom(g, g->Tailles().GetFixedRows() + F->Table().Indice(u"Collège"), u"Rectorat", true);
     EXPECT_EQ(Messages, std::vector<String>{u"Un profil d'envoi d'e-mails existe déjà avec ce nom"});
     EXPECT_EQ(Noms(F), (std::vector<String>{u"Académie", u"Collège", u"Lycée B", u"Rectorat"}));
     // A stored profile deleted.
@@ -189,7 +189,7 @@ TEST_F(ProfilsMessagerie, EchecsRassemblesEtLectureSeule) {
   FService->Appels.clear();
   Gerer(false, [](TFicheGestionProfilsMessagerie* F) {
     TOrvikListe* g = F->ListeProfils->Grille();
-    EXPECT_EQ(g->GetFixedRows(), 1);
+    EXPECT_EQ(g->Tailles().GetFixedRows(), 1);
     EXPECT_EQ(Noms(F), (std::vector<String>{u"Collège", u"Lycée", u"Rectorat"}));
     EXPECT_FALSE(F->PanelParametres->GetEnabled());
     Souris(g, QEvent::MouseButtonPress, Centre(g, 1));

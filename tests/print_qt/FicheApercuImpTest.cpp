@@ -153,8 +153,9 @@ TEST_F(Apercu, PagesBoutonsEtMiniatures) {
   EXPECT_FALSE(F->BoutonPagePrec->GetEnabled());
   EXPECT_TRUE(F->BoutonPageSuiv->GetEnabled());
   EXPECT_TRUE(F->BoutonDernierePage->GetEnabled());
-  EXPECT_EQ(F->ListeMiniatures->Grille()->GetRowCount(), 3);
-  EXPECT_EQ(F->ListeMiniatures->Grille()->GetRowHeights(0), F->ListeMiniatures->Grille()->GetColWidths(0))
+  EXPECT_EQ(F->ListeMiniatures->Grille()->Tailles().GetRowCount(), 3);
+  EXPECT_EQ(F->ListeMiniatures->Grille()->Tailles().GetRowHeights(0),
+            F->ListeMiniatures->Grille()->Tailles().GetColWidths(0))
       << "square cells";
   EXPECT_EQ(F->ListeMiniatures->LibelleSelection().GetCaption(), u"Page 1 sur 3");
   EXPECT_EQ(F->ListeMiniatures->LibelleExtraction().GetCaption(), u"100%");
@@ -197,7 +198,7 @@ TEST_F(Apercu, UnePageSeule) {
   Montrer(R);
   for (TKVFlatBoutonImage* B : {F->BoutonPremierePage, F->BoutonPagePrec, F->BoutonPageSuiv, F->BoutonDernierePage})
     EXPECT_FALSE(B->GetEnabled()) << ChaineVersUtf8(B->GetName());
-  EXPECT_EQ(F->ListeMiniatures->Grille()->GetRowCount(), 1);
+  EXPECT_EQ(F->ListeMiniatures->Grille()->Tailles().GetRowCount(), 1);
 }
 
 TEST_F(Apercu, MoletteToucheEtGlisser) {

@@ -51,8 +51,8 @@ class ImpressionListe : public TestApercu {
     L->SetParent(FFenetre);
     L->SetBounds(0, 0, 300, 200);
     for (const String& c : AColonnes) L->AjouterColonne(std::make_unique<TColonneEssaiImpression>(c, 80));
-    L->Grille()->SetFixedCols(0);
-    L->Grille()->SetColCount(static_cast<int32_t>(AColonnes.size()));
+    L->Grille()->Tailles().SetFixedCols(0);
+    L->Grille()->Tailles().SetColCount(static_cast<int32_t>(AColonnes.size()));
     L->SetNombreLignes(ALignes, 0, 0);
     return L;
   }

@@ -68,13 +68,13 @@ TEST_F(ListeParametrable, ConversionsEtLargeurs) {
   // 400 pixels for 200 mm.
   EXPECT_EQ(L->MillimetresEnPixels(50), 100);
   EXPECT_DOUBLE_EQ(L->PixelsEnMillimetres(100), 50);
-  ASSERT_EQ(L->Liste()->Grille()->GetColCount(), 3);
-  EXPECT_EQ(L->Liste()->Grille()->GetColWidths(0), 100);
-  EXPECT_EQ(L->Liste()->Grille()->GetColWidths(1), 160);
-  EXPECT_EQ(L->Liste()->Grille()->GetColWidths(2), 200);
+  ASSERT_EQ(L->Liste()->Grille()->Tailles().GetColCount(), 3);
+  EXPECT_EQ(L->Liste()->Grille()->Tailles().GetColWidths(0), 100);
+  EXPECT_EQ(L->Liste()->Grille()->Tailles().GetColWidths(1), 160);
+  EXPECT_EQ(L->Liste()->Grille()->Tailles().GetColWidths(2), 200);
   EXPECT_EQ(L->TexteRegle(), u"Zone imprimée : 200 mm");
   // The separator: after 50 and 80 mm (260 px with the lines), the third passes the zone; 70 mm more.
-  const int32_t LTrait = L->Liste()->Grille()->GetListLineWidth();
+  const int32_t LTrait = L->Liste()->Grille()->Tailles().GetListLineWidth();
   ASSERT_TRUE(L->PanelSeparation()->GetVisible());
   EXPECT_EQ(L->PanelSeparation()->GetLeft(), L->PanelZoneImprimee()->GetLeft() + 100 + 160 + 2 * LTrait + 140);
   EXPECT_EQ(L->PanelSeparation()->GetTop(), L->PanelZoneImprimee()->GetTop());
@@ -84,21 +84,21 @@ TEST_F(ListeParametrable, ZoneInconnue) {
   Creer(0, {50, 80});
   EXPECT_FALSE(L->PanelSeparation()->GetVisible());
   EXPECT_EQ(L->MillimetresEnPixels(50), 0);
-  EXPECT_LE(L->Liste()->Grille()->GetColWidths(0), 1) << "0, or the list's smallest width";
+  EXPECT_LE(L->Liste()->Grille()->Tailles().GetColWidths(0), 1) << "0, or the list's smallest width";
   L->SetLargeurZoneImprimee(100);
-  EXPECT_EQ(L->Liste()->Grille()->GetColWidths(0), 200);
+  EXPECT_EQ(L->Liste()->Grille()->Tailles().GetColWidths(0), 200);
   // A width the user sets converts to millimetres at the zone's scale (120 px: 30 mm); without the zone, to 0.
-  L->Liste()->Grille()->SetColWidths(1, 120);
+  L->Liste()->Grille()->Tailles().SetColWidths(1, 120);
   EXPECT_EQ(L->ColonnesAffichees()[1]->LargeurMM, 300);
   L->SetLargeurZoneImprimee(0);
-  L->Liste()->Grille()->SetColWidths(1, 90);
+  L->Liste()->Grille()->Tailles().SetColWidths(1, 90);
   EXPECT_EQ(L->ColonnesAffichees()[1]->LargeurMM, 0);
   EXPECT_GE(Actualisations, 1);
 }
 
 TEST_F(ListeParametrable, SansColonnes) {
   Creer(200, {});
-  EXPECT_EQ(L->Liste()->Grille()->GetColCount(), 0);
+  EXPECT_EQ(L->Liste()->Grille()->Tailles().GetColCount(), 0);
   L->AppliquerLargeurs();
   EXPECT_TRUE(L->PanelSeparation()->GetVisible()) << "the zone alone";
   EXPECT_EQ(L->PanelSeparation()->GetLeft(), L->PanelZoneImprimee()->GetLeft() + 400);
@@ -117,7 +117,7 @@ TEST_F(ListeParametrable, ColonneDeplacee) {
 TEST_F(ListeParametrable, CurseurSurLesDonnees) {
   Creer(200, {50, 80});
   QWidget* G = L->Liste()->Grille();
-  const int32_t LTitre = L->Liste()->Grille()->GetRowHeights(0);
+  const int32_t LTitre = L->Liste()->Grille()->Tailles().GetRowHeights(0);
   Deplacer(G, QPoint(20, LTitre + 5));
   QCoreApplication::processEvents();
   EXPECT_TRUE(G->testAttribute(Qt::WA_SetCursor)) << "cursor 1 over the data rows";
@@ -128,7 +128,7 @@ TEST_F(ListeParametrable, CurseurSurLesDonnees) {
 
 TEST_F(ListeParametrable, RetourDeLargeurPendantLeRedimensionnement) {
   Creer(200, {50, 80, 100});  // 100, 160 and 200 pixels
-  const int32_t LTrait = L->Liste()->Grille()->GetListLineWidth();
+  const int32_t LTrait = L->Liste()->Grille()->Tailles().GetListLineWidth();
   const int32_t LOrigine = L->PanelZoneImprimee()->GetLeft() - L->Liste()->GetLeft() - L->Liste()->Grille()->GetLeft();
   struct Cas {
     int32_t Col, Pixels, MM, FinZone;
@@ -177,7 +177,7 @@ TEST_F(ListeParametrable, LignesDeTitre) {
   const int32_t H = L->GetHeight();
   L->SetNombreLignesTitre(2);
   EXPECT_EQ(L->GetNombreLignesTitre(), 2);
-  EXPECT_EQ(L->Liste()->Grille()->GetRowCount(), 3);
+  EXPECT_EQ(L->Liste()->Grille()->Tailles().GetRowCount(), 3);
   EXPECT_GT(L->GetHeight(), H);
   L->SetNombreTris(2);
   EXPECT_EQ(L->GetNombreTris(), 2);

@@ -215,9 +215,9 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
       if (g->TablesColonnes().ColonneAffichee(i)->Nom == u"TCUC_EtatCnx") LEtat = i;
     ASSERT_GE(LEtat, 0);
     F->ListeConnections->SetBounds(0, 0, 900, 300);
-    EXPECT_NE(F->ListeConnections->TexteHintCellule(LEtat, g->GetFixedRows() + r - 1).find(u"usage exclusif"),
+    EXPECT_NE(F->ListeConnections->TexteHintCellule(LEtat, g->Tailles().GetFixedRows() + r - 1).find(u"usage exclusif"),
               String::npos);
-    EXPECT_EQ(F->ListeConnections->TexteHintCellule(LEtat, g->GetFixedRows() + p - 1), String())
+    EXPECT_EQ(F->ListeConnections->TexteHintCellule(LEtat, g->Tailles().GetFixedRows() + p - 1), String())
         << "a text that fits has no hint";
     // A dragged title carries the first selected line's user.
     Selectionner(F, {u"POSTE-2"});
@@ -244,7 +244,7 @@ TEST_F(EcransRelais, UtilisateursConnectesGroupesDeconnectesEtInterroges) {
     }
     EXPECT_EQ(Cellule(u"POSTE-2").GetTexte(), u"LARIN-2024.0.1.2");
   }
-  EXPECT_EQ(F->ListeConnections->Grille()->GetRowCount(), 9);
+  EXPECT_EQ(F->ListeConnections->Grille()->Tailles().GetRowCount(), 9);
   // Without sort columns saved, by workstation then by user, also after the columns were rebuilt.
   EXPECT_EQ(F->ListeConnections->Tris().GetCurseurTri(1)->GetNomColonne(), u"TCUC_Poste");
   EXPECT_EQ(F->ListeConnections->Tris().GetCurseurTri(2)->GetNomColonne(), u"TCUC_NomUtil");

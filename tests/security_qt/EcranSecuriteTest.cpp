@@ -124,13 +124,13 @@ TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
   EXPECT_EQ(Entrees(), (std::vector<String>{u"3:10.0.0.0/8", u"3:192.168.1.10 - 192.168.1.20"}));
   EXPECT_EQ(e->TexteCellule(0, 0, 1), u"10.0.0.0");
   EXPECT_EQ(e->TexteCellule(0, 1, 1), u"10.255.255.255");
-  EXPECT_EQ(e->ListesSurAccederInfoFantome(e->Liste(0).Grille, e->Liste(0).Grille->GetFixedRows() + 1),
+  EXPECT_EQ(e->ListesSurAccederInfoFantome(e->Liste(0).Grille, e->Liste(0).Grille->Tailles().GetFixedRows() + 1),
             u"192.168.1.10 - 192.168.1.20");
   {
     auto* g = e->Liste(0).Grille;
-    EXPECT_EQ(g->TexteGlissement({1, g->GetFixedRows() + 1}), u"192.168.1.10 - 192.168.1.20")
+    EXPECT_EQ(g->TexteGlissement({1, g->Tailles().GetFixedRows() + 1}), u"192.168.1.10 - 192.168.1.20")
         << "a dragged row is captioned with its entry";
-    EXPECT_EQ(g->TexteGlissement({0, g->GetFixedRows() + 2}), u"") << "no entry there";
+    EXPECT_EQ(g->TexteGlissement({0, g->Tailles().GetFixedRows() + 2}), u"") << "no entry there";
   }
   // Toggling the mode swaps the second list and keeps both kinds.
   FSaisies = {u"10.0.0.5", u"10.0.0.5"};
@@ -160,14 +160,14 @@ TEST_F(EcranSecurite, ChargementSansEnvoiPuisQuatreAppelsDansLOrdre) {
   TGrilleDecouverte* g = e->Liste(0).Grille;
   FTouche = tvTabulationAvant;
   FSaisies = {u"10.0.0.0", u"10.0.255.255"};
-  e->EditerEntree(0, g->GetFixedRows());
+  e->EditerEntree(0, g->Tailles().GetFixedRows());
   EXPECT_EQ(FSaisies.size(), 1u) << "no input of the end";
   EXPECT_EQ(AppelsRecus(), std::vector<String>{});
   EXPECT_TRUE(e->EntreeEnEdition().IPDebut.EstVide());
   EXPECT_EQ(e->NumeroArticleEnEdition(), 0);
   FTouche = tvRetour;
   FSaisies = {u"10.0.0.0", u"10.0.255.255"};
-  e->EditerEntree(0, g->GetFixedRows());
+  e->EditerEntree(0, g->Tailles().GetFixedRows());
   EXPECT_EQ(Entrees(), (std::vector<String>{u"2:10.0.0.5", u"3:10.0.0.0/16", u"4:10.0.0.6"}));
   // The next cell after a validation, for a new entry (none being modified).
   struct {
@@ -338,8 +338,8 @@ TEST_F(EcranSecurite, ApplicationsEtInterdictions) {
         << i;
   EXPECT_EQ(a->PanneauxApplications[1]->GetHeight(), a->PanneauxApplications[4]->GetHeight());
   TGrilleDecouverte* LListeRelais = a->Liste(4).Grille;
-  EXPECT_EQ(LListeRelais->GetColWidths(0), LListeRelais->GetColWidths(1));
-  EXPECT_NEAR(2 * LListeRelais->GetColWidths(0), LListeRelais->GetClientWidth(), 4);
+  EXPECT_EQ(LListeRelais->Tailles().GetColWidths(0), LListeRelais->Tailles().GetColWidths(1));
+  EXPECT_NEAR(2 * LListeRelais->Tailles().GetColWidths(0), LListeRelais->GetClientWidth(), 4);
   // The boxes show the server's set; the set sent is built from the eight boxes alone.
   for (const auto& c : a->CasesInterdiction())
     EXPECT_EQ(c.Case->GetChecked(),

@@ -29,11 +29,11 @@ TEST_F(ListeArbre, RemplissageAvecOuSansCrochet) {
     T->Vider();
     auto N = Remplir(CArbre, LCrochet);
     EXPECT_EQ(Lignes(), (std::vector<String>{u"A", u"B", u"C"}));
-    EXPECT_EQ(T->Grille()->GetRowCount(), 3);
+    EXPECT_EQ(T->Grille()->Tailles().GetRowCount(), 3);
     EXPECT_EQ(T->GetNiveauMax(), 3);
     T->DeployerNoeud(N[u"A"], true);
     EXPECT_EQ(Lignes(), (std::vector<String>{u"A", u"A1", u"A2", u"A21", u"B", u"C"}));
-    EXPECT_EQ(T->Grille()->GetRowCount(), 6);
+    EXPECT_EQ(T->Grille()->Tailles().GetRowCount(), 6);
     EXPECT_EQ(T->GetNumerosFils(N[u"A"]), (std::vector<uint32_t>{N[u"A1"], N[u"A2"]}));
     EXPECT_TRUE(T->EstDescendant(N[u"A21"], N[u"A"]));
     EXPECT_FALSE(T->EstDescendant(N[u"A"], N[u"A"]));
@@ -243,14 +243,14 @@ TEST_F(ListeArbre, CheminDuNoeudEtTitre) {
   EXPECT_EQ(T->CheminNoeud(N[u"Utilisateurs"], false),
             u"Serveurs de l'académie\\Relais principal du rectorat\\Utilisateurs");
   EXPECT_EQ(T->CheminNoeud(N[u"Utilisateurs"], true), u"Serveurs ...\\Relais pr...\\Utilisateurs");
-  const int32_t LAvant = T->Grille()->GetRowCount();
+  const int32_t LAvant = T->Grille()->Tailles().GetRowCount();
   T->SetShowNodePath(true);
-  EXPECT_EQ(T->Grille()->GetFixedRows(), 1);
-  EXPECT_EQ(T->Grille()->GetRowCount(), LAvant + 1);
-  EXPECT_EQ(T->Grille()->GetRowHeights(0), T->GetDefaultRowHeight());
+  EXPECT_EQ(T->Grille()->Tailles().GetFixedRows(), 1);
+  EXPECT_EQ(T->Grille()->Tailles().GetRowCount(), LAvant + 1);
+  EXPECT_EQ(T->Grille()->Tailles().GetRowHeights(0), T->GetDefaultRowHeight());
   T->SetShowNodePath(false);
-  EXPECT_EQ(T->Grille()->GetFixedRows(), 0);
-  EXPECT_EQ(T->Grille()->GetRowCount(), LAvant);
+  EXPECT_EQ(T->Grille()->Tailles().GetFixedRows(), 0);
+  EXPECT_EQ(T->Grille()->Tailles().GetRowCount(), LAvant);
 }
 
 TEST_F(ListeArbre, HauteursVariables) {
@@ -259,9 +259,9 @@ TEST_F(ListeArbre, HauteursVariables) {
   r.NombreLignes = 3;
   T->ModifierNoeud(N[u"B"], r);
   T->SetVariableRowHeight(true);
-  EXPECT_EQ(T->Grille()->GetRowHeights(1), 3 * T->GetDefaultRowHeight());
+  EXPECT_EQ(T->Grille()->Tailles().GetRowHeights(1), 3 * T->GetDefaultRowHeight());
   T->SetVariableRowHeight(false);
-  EXPECT_EQ(T->Grille()->GetRowHeights(1), T->GetDefaultRowHeight());
+  EXPECT_EQ(T->Grille()->Tailles().GetRowHeights(1), T->GetDefaultRowHeight());
 }
 
 TEST_F(ListeArbre, NoeudParesseuxEtEvenementsDeDeploiement) {

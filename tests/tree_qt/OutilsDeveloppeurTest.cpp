@@ -102,9 +102,9 @@ class OverviewXi : public TestControles {
 TEST_F(OverviewXi, UneLigneParArticleUneColonneParChamp) {
   EXPECT_EQ(F->GetCaption(), u"Contenu de la table xi");
   EXPECT_EQ(F->Table().GetNombreTri(), 4);
-  EXPECT_EQ(F->Table().NombreColonnes, F->ListeValeurs->Grille()->GetColCount());
+  EXPECT_EQ(F->Table().NombreColonnes, F->ListeValeurs->Grille()->Tailles().GetColCount());
   EXPECT_GT(F->Table().NombreColonnes, 10);
-  EXPECT_EQ(F->ListeValeurs->Grille()->GetRowCount(), 5) << "une ligne de titres";
+  EXPECT_EQ(F->ListeValeurs->Grille()->Tailles().GetRowCount(), 5) << "une ligne de titres";
   TrierPar(u"Caption");
   EXPECT_EQ(Colonne(Colonne(u"Caption")), (std::vector<String>{u"Alpha", u"Bravo", u"Charlie", u"Delta"}));
   TrierPar(u"ChampTri");

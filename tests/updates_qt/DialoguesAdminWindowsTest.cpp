@@ -275,10 +275,10 @@ TEST_F(DialoguesAdminWindows, ReservationRightsEditedInTheEditor) {
   F->Actualiser();
   ASSERT_EQ(F->DroitsReservations().size(), 2u);
   const int32_t LDeux = F->DroitsReservations()[0].find(u"\r\n") != String::npos ? 0 : 1;
-  EXPECT_EQ(F->ListeReservations->GetRowHeights(F->ListeReservations->GetFixedRows() + LDeux),
-            2 * F->ListeReservations->GetDefaultRowHeight());
-  EXPECT_EQ(F->ListeReservations->GetRowHeights(F->ListeReservations->GetFixedRows() + 1 - LDeux),
-            F->ListeReservations->GetDefaultRowHeight());
+  EXPECT_EQ(F->ListeReservations->Tailles().GetRowHeights(F->ListeReservations->Tailles().GetFixedRows() + LDeux),
+            2 * F->ListeReservations->Tailles().GetDefaultRowHeight());
+  EXPECT_EQ(F->ListeReservations->Tailles().GetRowHeights(F->ListeReservations->Tailles().GetFixedRows() + 1 - LDeux),
+            F->ListeReservations->Tailles().GetDefaultRowHeight());
   // Without rights nothing opens.
   delete FFrame;
   FFrame = nullptr;
@@ -485,7 +485,7 @@ TEST_F(DialoguesAdminWindows, ABindingsCertificateShown) {
       Clic(C->BtnOK);
     });
     const int32_t l = F->Liaisons()[0].StrPortTcp == u"8443" ? 1 : 2;
-    F->ListeLiaisons->Valider(F->ListeLiaisons->GetFixedRows() + l - 1);
+    F->ListeLiaisons->Valider(F->ListeLiaisons->Tailles().GetFixedRows() + l - 1);
     F->AfficherCertificatLiaison(3 - l);
   }
   EXPECT_EQ(LMontres, 1);
@@ -512,9 +512,10 @@ TEST_F(DialoguesAdminWindows, ARowDraggedOutOfItsListIsCaptionedAndRemoved) {
   ASSERT_EQ(F->Liaisons().size(), 1u);
   const TypeLiaisonCertificat l = F->Liaisons()[0];
   const String LTexteLiaison = l.StrHote + u":8443 ↔ " + l.ObjetCertificat;
-  EXPECT_EQ(F->ListeLiaisonsSurAccederInfoFantome(F->ListeLiaisons->GetFixedRows()), LTexteLiaison);
-  EXPECT_EQ(F->ListeLiaisonsSurAccederInfoFantome(F->ListeLiaisons->GetFixedRows() + 1), u"") << "no row there";
-  EXPECT_EQ(F->ListeReservationsSurAccederInfoFantome(F->ListeReservations->GetFixedRows() - 1), u"")
+  EXPECT_EQ(F->ListeLiaisonsSurAccederInfoFantome(F->ListeLiaisons->Tailles().GetFixedRows()), LTexteLiaison);
+  EXPECT_EQ(F->ListeLiaisonsSurAccederInfoFantome(F->ListeLiaisons->Tailles().GetFixedRows() + 1), u"")
+      << "no row there";
+  EXPECT_EQ(F->ListeReservationsSurAccederInfoFantome(F->ListeReservations->Tailles().GetFixedRows() - 1), u"")
       << "the creation row";
   const auto Souris = [](TGrilleDecouverte* g, QEvent::Type AType, QPoint p) {
     const Qt::MouseButton b = AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
@@ -526,7 +527,7 @@ TEST_F(DialoguesAdminWindows, ARowDraggedOutOfItsListIsCaptionedAndRemoved) {
   const auto Glisser = [&](TGrilleDecouverte* g, const String& ATexte) {
     F->Onglets->SetActivePageIndex(g == F->ListeReservations ? 0 : 1);
     QCoreApplication::processEvents();
-    const TRect r = g->CellRect(0, g->GetFixedRows());
+    const TRect r = g->CellRect(0, g->Tailles().GetFixedRows());
     const QPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     Souris(g, QEvent::MouseButtonPress, p);
     Souris(g, QEvent::MouseMove, p + QPoint(0, 40));
@@ -561,7 +562,7 @@ TEST_F(DialoguesAdminWindows, TheServicesContextMenuAndMouseSelection) {
   QCoreApplication::processEvents();
   TGrilleDecouverte* g = F->ListeServices;
   auto Centre = [&](int32_t ALigne) {
-    const TRect r = g->CellRect(0, g->GetFixedRows() + ALigne - 1);
+    const TRect r = g->CellRect(0, g->Tailles().GetFixedRows() + ALigne - 1);
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   };
   auto Clic = [&](int32_t ALigne, Qt::KeyboardModifiers AModificateurs, Qt::MouseButton ABouton = Qt::LeftButton) {
@@ -579,9 +580,9 @@ TEST_F(DialoguesAdminWindows, TheServicesContextMenuAndMouseSelection) {
     const TRect r = g->CellRect(ACol, ARow);
     return g->HintCelluleSous(TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
   };
-  EXPECT_EQ(Bulle(0, g->GetFixedRows()), F->TexteService(1, 0));
-  EXPECT_EQ(Bulle(2, g->GetFixedRows() + 1), F->TexteService(2, 2));
-  EXPECT_EQ(F->ListeServicesSurAccederHint(2, g->GetFixedRows() + 1), F->TexteService(2, 2));
+  EXPECT_EQ(Bulle(0, g->Tailles().GetFixedRows()), F->TexteService(1, 0));
+  EXPECT_EQ(Bulle(2, g->Tailles().GetFixedRows() + 1), F->TexteService(2, 2));
+  EXPECT_EQ(F->ListeServicesSurAccederHint(2, g->Tailles().GetFixedRows() + 1), F->TexteService(2, 2));
   EXPECT_FALSE(F->TexteService(2, 2).empty());
   Clic(1, Qt::NoModifier);
   Clic(3, Qt::ControlModifier);

@@ -482,7 +482,7 @@ TEST_P(CapturesAdminWindows, ReservationsTab) {
   F->Preparer(p, nullptr, nullptr);
   ASSERT_EQ(F->Reservations().size(), 2u);
   // The title, the creation row, then every reservation from the first.
-  EXPECT_EQ(F->ListeReservations->GetFixedRows(), 2);
+  EXPECT_EQ(F->ListeReservations->Tailles().GetFixedRows(), 2);
   EXPECT_EQ(F->ListeReservations->GetTopRow(), 2);
   F->resize(760, 480);
   F->show();
