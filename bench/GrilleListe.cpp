@@ -103,15 +103,15 @@ void BM_GrilleDefilement(benchmark::State& AEtat) {
   TGrilleBanc b(AEtat.range(0));
   TOrvikListe& g = *b.Grille;
   const int32_t LMilieu = static_cast<int32_t>(AEtat.range(0) / 2);
-  g.ClampInView({1, LMilieu});
+  g.Position().ClampInView({1, LMilieu});
   int32_t LSens = 1;
   uint64_t LSomme = 0;
   for (auto _ : AEtat) {
-    g.SetTopRow(g.GetTopRow() + LSens);
+    g.Position().SetTopRow(g.Position().GetTopRow() + LSens);
     LSens = -LSens;
     TDrawInfoListe i;
     g.CalcDrawInfo(i);
-    for (int32_t r = g.GetTopRow(); r <= i.LastFullVisibleRow; ++r) {
+    for (int32_t r = g.Position().GetTopRow(); r <= i.LastFullVisibleRow; ++r) {
       uint32_t n = 0;
       g.ArticleDeLigne(r, n);
       LSomme += n;
@@ -123,7 +123,7 @@ void BM_GrilleDefilement(benchmark::State& AEtat) {
 void BM_GrilleTestPoint(benchmark::State& AEtat) {
   TGrilleBanc b(AEtat.range(0));
   TOrvikListe& g = *b.Grille;
-  g.ClampInView({1, static_cast<int32_t>(AEtat.range(0) / 2)});
+  g.Position().ClampInView({1, static_cast<int32_t>(AEtat.range(0) / 2)});
   int32_t y = 0;
   uint64_t LSomme = 0;
   for (auto _ : AEtat) {
@@ -241,7 +241,7 @@ void BM_GrillePeinturePage(benchmark::State& AEtat) {
   g->Tailles().SetFixedCols(0);
   g->SetInterfaceur(t.GetInterfaceurListe().Get());
   g->Tailles().SetRowCount(t.GetNombreTri() + 1);
-  g->ClampInView({1, static_cast<int32_t>(AEtat.range(0) / 2)});
+  g->Position().ClampInView({1, static_cast<int32_t>(AEtat.range(0) / 2)});
   for (auto _ : AEtat) {
     g->PeindreGrille();
     benchmark::DoNotOptimize(g->Image().GetWidth());

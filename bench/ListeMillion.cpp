@@ -161,11 +161,11 @@ struct TNotre {
                                  G->TablesColonnes().GetNumeroColonne(CColonnes[size_t(AColonne)]), ASens);
     G->PeindreGrille();
   }
-  void AllerAuMilieu() { FListe->Grille()->SetTopRow(FListe->Grille()->Tailles().GetRowCount() / 2); }
+  void AllerAuMilieu() { FListe->Grille()->Position().SetTopRow(FListe->Grille()->Tailles().GetRowCount() / 2); }
   int32_t Defiler(bool ABas) {
     int32_t p = 0;
     FListe->AscenseurV()->Defiler(ABas ? scLineDown : scLineUp, p);
-    return FListe->Grille()->GetTopRow();
+    return FListe->Grille()->Position().GetTopRow();
   }
   // The first key of a type-ahead, the sort column analysed anew.
   int32_t PremiereTouche() {
@@ -173,10 +173,10 @@ struct TNotre {
     G->Frappe().FinRecherche();
     G->Frappe().OublierAnalyseTri();
     G->Selection().ViderSelection();
-    G->MoveCurrent(0, G->Tailles().GetFixedRows());
+    G->Position().MoveCurrent(0, G->Tailles().GetFixedRows());
     char16_t k = u'm';
     G->KeyPress(k, TShiftState());
-    return G->GetCurrent().Y;
+    return G->Position().GetCurrent().Y;
   }
   TPossede<TTableListe> FTable;
   TKVSkinListe* FListe;

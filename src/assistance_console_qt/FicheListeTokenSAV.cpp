@@ -136,7 +136,7 @@ void TFicheListeTokenSAV::DoClose(TCloseAction& AAction) {
 
 void TFicheListeTokenSAV::Rafraichir() {
   FTable->Trier();
-  ListeTokenSAV->SetNombreLignes(FTable->GetNombreTri(), 0, ListeTokenSAV->Grille()->GetTopRow());
+  ListeTokenSAV->SetNombreLignes(FTable->GetNombreTri(), 0, ListeTokenSAV->Grille()->Position().GetTopRow());
   ListeTokenSAV->Disposition().AppliquerRatiosLargeurs();
   BtnAnnuler->SetEnabled(FTable->NbModifies + FTable->NbSupprimes > 0);
   ActionSupprimerSelectionUpdate();

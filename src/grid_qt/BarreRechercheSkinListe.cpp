@@ -56,8 +56,8 @@ void TBarreRechercheSkinListe::CreerParties() {
     TOrvikListe* G = FPanneau.Grille();
     const auto r = static_cast<int32_t>(FBoite->ObjetSelectionne());
     if (r >= G->Tailles().GetFixedRows() && r < G->Tailles().GetRowCount()) {
-      G->SetTopRow(r);
-      G->FocusCell(1, r);
+      G->Position().SetTopRow(r);
+      G->Position().FocusCell(1, r);
     }
   };
   FBoite->OnButtonUp = [this](TComponent*, int32_t, int32_t) { Fermer(true); };
@@ -182,7 +182,7 @@ void TBarreRechercheSkinListe::Fermer(bool ARestaurer) {
       if (FPanneau.SurSelection) FPanneau.SurSelection(&FPanneau);
       if (FPanneau.SurAfficherInfos) FPanneau.SurAfficherInfos(&FPanneau);
     } else {
-      G->ClampInView(G->GetCurrent());
+      G->Position().ClampInView(G->Position().GetCurrent());
     }
   }
   FHauteursGardees.clear();

@@ -59,5 +59,5 @@ int32_t TColonnesSkinListe::PositionXAbsolue(int32_t X) {
     TAbstractInfoColonne* c = G.TablesColonnes().ColonneAffichee(ACol);
     return c != nullptr ? G.TablesColonnes().GetXColonne(c->Nom) : 0;
   };
-  return X + Gauche(G.GetLeftCol()) - Gauche(F);
+  return X + Gauche(G.Position().GetLeftCol()) - Gauche(F);
 }

@@ -7,7 +7,7 @@
 //
 //   TDefilementListe d{LHauteurs, LFixes, LTopRow, LHauteurClient, 1, LMax, LPage};
 //   int32_t LPosition = 0;
-//   if (int32_t t = Defiler(d, scPageDown, LPosition); t >= 0) LGrille->SetTopRow(t);
+//   if (int32_t t = Defiler(d, scPageDown, LPosition); t >= 0) LGrille->Position().SetTopRow(t);
 #pragma once
 
 #include <cstdint>

@@ -137,7 +137,7 @@ void TDiagnosticsListe::AllerPireCellule() {
     }
   }
   if (FPireCellule.X < 0) return;
-  FGrille.ClampInView(FPireCellule);
+  FGrille.Position().ClampInView(FPireCellule);
   if (FPireCellule.Y >= FGrille.FTailles.GetFixedRows())
     FGrille.FLignesSelectionnees =
         TypeEnsemble<uint32_t>{uint32_t(FPireCellule.Y - FGrille.FTailles.GetFixedRows() + 1)};

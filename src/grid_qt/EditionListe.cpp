@@ -135,7 +135,7 @@ void TEditionListe::DecalageSuiteEdition(const TListCoord&, TypeToucheDeValidati
 
 void TEditionListe::RendreColonneVisible(const TListCoord& ACoord) {
   if (ACoord.X >= FGrille.FTailles.GetColCount() - 1 || !FGrille.FTailles.GetOptions().Contient(goColSizing)) return;
-  FGrille.ClampInView(ACoord);
+  FGrille.Position().ClampInView(ACoord);
   FGrille.FListe->RelayoutBarreHorizontale();
 }
 
@@ -188,7 +188,7 @@ bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
   bool r = false;
   TListCoord C = ACoord;
   while (LGrille && ColonneEditable(C.X) && G.isVisible()) {
-    G.MoveCurrent(C.X, C.Y);
+    G.Position().MoveCurrent(C.X, C.Y);
     TypeToucheDeValidation LTouche = tvAucune;
     bool LContinuer = false;
     r = EditerUneCellule(C, LTouche, LContinuer) || r;
@@ -219,7 +219,7 @@ bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
     C = N;
     if (G.FTailles.GetOptions().Contient(goCellSelect)) {
       G.FSelection.SelectionnerCellule(C);
-      G.ClampInView(C);
+      G.Position().ClampInView(C);
     } else {
       G.FSelection.SelectionnerLigneUnique(C);
       G.Selection().RendreSelectionVisible();
@@ -227,7 +227,7 @@ bool TEditionListe::EditerCellules(const TListCoord& ACoord) {
   }
   if (!LGrille) return r;
   G.FListe->SurTerminerEdition();
-  if (G.FTopLeft.X != LGauche) G.SetLeftCol(LGauche);
+  if (G.FTopLeft.X != LGauche) G.Position().SetLeftCol(LGauche);
   G.Invalidate();
   FEtatSouris = 0;
   return r;
@@ -240,7 +240,7 @@ void TEditionListe::EditerLigneCreation(int32_t ACol) {
   if (G.FTablesColonnes.OrdreEditionCreation().Count() == 0) {
     G.FSelection.ViderSelectionEtCourant();
     FEtatSouris = 4;
-    G.MoveCurrent(ACol, LLigne);
+    G.Position().MoveCurrent(ACol, LLigne);
     G.Click();
     return;
   }
@@ -259,7 +259,7 @@ void TEditionListe::EditerLigneCreation(int32_t ACol) {
         ++p;
         continue;
       }
-      G.MoveCurrent(LCol, LLigne);
+      G.Position().MoveCurrent(LCol, LLigne);
       RendreColonneVisible({LCol, LLigne});
       TypeToucheDeValidation LTouche = tvAucune;
       bool LContinuer = false;
@@ -274,7 +274,7 @@ void TEditionListe::EditerLigneCreation(int32_t ACol) {
     LAutre = LEditee && G.FListe->SurTerminerCreation();
     TListCoord LRetour = LAvant;
     TGeometrieListe::RestreindreCoord(LRetour, 0, 0, G.FTailles.GetColCount() - 1, G.FTailles.GetRowCount() - 1);
-    G.MoveCurrent(LRetour.X, LRetour.Y);
+    G.Position().MoveCurrent(LRetour.X, LRetour.Y);
   }
   if (!LGrille) return;
   G.FListe->SurTerminerEdition();

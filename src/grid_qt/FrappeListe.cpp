@@ -224,8 +224,8 @@ void TFrappeListe::Frapper(char16_t& Key) {
         G.FSelection.SelectionnerCellule(C);
       else
         G.FSelection.SelectionnerLigneUnique(C);
-      G.ClampInView(C);
-      G.FocusCell(C.X, C.Y);
+      G.Position().ClampInView(C);
+      G.Position().FocusCell(C.X, C.Y);
       DonnerFocusSiPossible(&G);
     }
   }

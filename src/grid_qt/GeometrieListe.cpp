@@ -1,6 +1,5 @@
-// The grid's geometry (draw info, cell under a point, cell rectangles), its
-// scroll position, the mouse wheel and the DPI scaling. Every
-// walk starts at the fixed part or at the top-left cell and stops at the edge
+// The grid's geometry (draw info, cell under a point, cell rectangles), the
+// mouse wheel and the DPI scaling. Every walk starts at the fixed part or at the top-left cell and stops at the edge
 // of the window, so its cost follows what shows, not the number of rows.
 #include "GeometrieListe.h"
 
@@ -35,70 +34,6 @@ TListCoord TOrvikListe::MouseCoord(int32_t X, int32_t Y) {
   TDrawInfoListe LInfo;
   CalcDrawInfo(LInfo);
   return FGeometrie.CelluleAuPoint(X, Y, LInfo);
-}
-
-// ---------------------------------------------------------------------------
-// Position
-
-void TOrvikListe::SetTopLeft(int32_t ALeft, int32_t ATop) {
-  if (ALeft == FTopLeft.X && ATop == FTopLeft.Y) return;
-  const TListCoord LAncien = FTopLeft;
-  FTopLeft = {ALeft, ATop};
-  TopLeftMoved(LAncien);
-}
-
-void TOrvikListe::TopLeftMoved(const TListCoord& AOld) {
-  PreTopLeftChanged(AOld, FTopLeft);
-  Invalidate();
-  TopLeftChanged();
-}
-
-void TOrvikListe::SetLeftCol(int32_t AValue) {
-  if (AValue != FTopLeft.X) SetTopLeft(AValue, FTopLeft.Y);
-}
-
-void TOrvikListe::SetTopRow(int32_t AValue) {
-  if (AValue != FTopLeft.Y) SetTopLeft(FTopLeft.X, AValue);
-}
-
-void TOrvikListe::MoveCurrent(int32_t ACol, int32_t ARow) {
-  if (ACol < 0 || ARow < 0 || ACol >= FTailles.GetColCount() || ARow >= FTailles.GetRowCount()) return;
-  if (!SelectCell(ACol, ARow)) return;
-  FCurrent = {ACol, ARow};
-}
-
-void TOrvikListe::FocusCell(int32_t ACol, int32_t ARow) {
-  MoveCurrent(ACol, ARow);
-  Click();
-}
-
-void TOrvikListe::ClampInView(const TListCoord& ACoord) {
-  TDrawInfoListe LInfo;
-  CalcDrawInfo(LInfo);
-  const TListCoord LCible{std::max(ACoord.X, FTailles.GetFixedCols()), std::max(ACoord.Y, FTailles.GetFixedRows())};
-  if (LCible.X >= FTopLeft.X && LCible.X <= LInfo.LastFullVisibleCol && LCible.Y >= FTopLeft.Y &&
-      LCible.Y <= LInfo.LastFullVisibleRow)
-    return;
-  const TListCoord LAncien = FTopLeft;
-  const TListCoord LMax = FGeometrie.CalcMaxTopLeft(LCible, LInfo);
-  if (LCible.X < FTopLeft.X)
-    FTopLeft.X = LCible.X;
-  else if (LCible.X > LInfo.LastFullVisibleCol)
-    FTopLeft.X = LMax.X;
-  if (LCible.Y < FTopLeft.Y)
-    FTopLeft.Y = LCible.Y;
-  else if (LCible.Y > LInfo.LastFullVisibleRow)
-    FTopLeft.Y = LMax.Y;
-  TopLeftMoved(LAncien);
-}
-
-void TOrvikListe::Initialize() {
-  if (FEnDestruction) return;
-  if (FTopLeft.X != FTailles.GetFixedCols() || FTopLeft.Y != FTailles.GetFixedRows()) {
-    FTopLeft = {FTailles.GetFixedCols(), FTailles.GetFixedRows()};
-    MoveCurrent(FTailles.GetFixedCols(), FTailles.GetFixedRows());
-    TopLeftChanged();
-  }
 }
 
 int32_t TOrvikListe::HauteurEnTete() {
@@ -139,7 +74,7 @@ bool TOrvikListe::DoMouseWheelDown(TShiftState AShift) {
     TDrawInfoListe LInfo;
     CalcDrawInfo(LInfo);
     const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FTailles.GetColCount() - 1, FTailles.GetRowCount() - 1}, LInfo);
-    if (FTopLeft.Y < LMax.Y) SetTopRow(FTopLeft.Y + 1);
+    if (FTopLeft.Y < LMax.Y) FPosition.SetTopRow(FTopLeft.Y + 1);
   }
   return true;
 }
@@ -150,7 +85,7 @@ bool TOrvikListe::DoMouseWheelUp(TShiftState AShift) {
     FZoom.ChangerZoom(1);
     return true;
   }
-  if (FListe->BarreVerticaleActive() && FTopLeft.Y > FTailles.GetFixedRows()) SetTopRow(FTopLeft.Y - 1);
+  if (FListe->BarreVerticaleActive() && FTopLeft.Y > FTailles.GetFixedRows()) FPosition.SetTopRow(FTopLeft.Y - 1);
   return true;
 }
 

@@ -55,7 +55,7 @@ int32_t TMesuresListe::GetIndentationCumul(const TypeInfoCumul& AInfos, bool AAv
   int32_t r = AAvecMarge ? MargeTexte() : 0;
   const int32_t LCar = FGrille.FTailleCaractere.cx;
   const TOrvikListe& G = FGrille;
-  auto Montree = [&G](int32_t i) { return i < G.FTailles.GetFixedCols() || (i >= G.GetLeftCol()); };
+  auto Montree = [&G](int32_t i) { return i < G.FTailles.GetFixedCols() || (i >= G.Position().GetLeftCol()); };
   if (AInfos.CustomColIndex < 0) {
     if (AInfos.DessinCumul == dcLigne || AInfos.DessinCumul == dcLigneCustom || AInfos.DessinCumul == dcTitre) {
       if (AAvecMarge) r += 2 * LCar * std::max(AInfos.GetLevel() - 1, 0);

@@ -31,7 +31,7 @@ bool TModeleSelectionListe::SelectionnerLigne(uint32_t ALigne) {
   const int32_t LRow = static_cast<int32_t>(ALigne) + FGrille.Tailles().GetFixedRows() - 1;
   if (ALigne == 0 || !PeutSelectionner({0, LRow}, false)) return false;
   const bool r = FGrille.FLignesSelectionnees.Add(ALigne);
-  FGrille.MoveCurrent(FGrille.FCurrent.X, LRow);
+  FGrille.Position().MoveCurrent(FGrille.FCurrent.X, LRow);
   return r;
 }
 
@@ -55,7 +55,8 @@ void TModeleSelectionListe::RendreSelectionVisible() {
     const int32_t r = static_cast<int32_t>(l) + G.Tailles().GetFixedRows() - 1;
     if (r >= G.FTopLeft.Y && r <= D.LastFullVisibleRow) return;
   }
-  G.ClampInView({G.FTopLeft.X, static_cast<int32_t>(G.FLignesSelectionnees[0]) + G.Tailles().GetFixedRows() - 1});
+  G.Position().ClampInView(
+      {G.FTopLeft.X, static_cast<int32_t>(G.FLignesSelectionnees[0]) + G.Tailles().GetFixedRows() - 1});
 }
 
 uint32_t TModeleSelectionListe::GetLignePivot() const noexcept { return FGrille.FLignePivot; }
@@ -65,7 +66,7 @@ uint32_t TModeleSelectionListe::GetLignePivot() const noexcept { return FGrille.
 
 void TModeleSelectionListe::ViderSelectionEtCourant() {
   AppliquerSelection(TypeEnsemble<uint32_t>());
-  FGrille.MoveCurrent(FGrille.FCurrent.X, FGrille.FTailles.GetFixedRows() - 1);
+  FGrille.Position().MoveCurrent(FGrille.FCurrent.X, FGrille.FTailles.GetFixedRows() - 1);
 }
 
 void TModeleSelectionListe::AppliquerSelection(const TypeEnsemble<uint32_t>& ASet) {
@@ -81,7 +82,7 @@ void TModeleSelectionListe::AppliquerSelection(const TypeEnsemble<uint32_t>& ASe
 void TModeleSelectionListe::SelectionnerLigneUnique(const TListCoord& ACoord) {
   if (ACoord.Y < FGrille.FTailles.GetFixedRows() || !PeutSelectionner(ACoord, true)) return;
   AppliquerSelection(TypeEnsemble<uint32_t>{static_cast<uint32_t>(ACoord.Y - FGrille.FTailles.GetFixedRows() + 1)});
-  FGrille.MoveCurrent(ACoord.X, ACoord.Y);
+  FGrille.Position().MoveCurrent(ACoord.X, ACoord.Y);
 }
 
 void TModeleSelectionListe::SelectionnerPlage(const TListCoord& ACoord) {
@@ -105,7 +106,7 @@ void TModeleSelectionListe::SelectionnerCellule(const TListCoord& ACoord) {
   if (ACoord.X < LMinX || ACoord.Y < FGrille.FTailles.GetFixedRows() || !PeutSelectionner(ACoord, true)) return;
   if (FGrille.FCellulesSelectionnees.size() > 1 || !FGrille.FCellulesSelectionnees.Contains(ACoord))
     FGrille.FCellulesSelectionnees = TGridCellsSelection{ACoord};
-  FGrille.MoveCurrent(ACoord.X, ACoord.Y);
+  FGrille.Position().MoveCurrent(ACoord.X, ACoord.Y);
   FGrille.FListe->SelectionChangee();
   FGrille.Invalidate();
 }

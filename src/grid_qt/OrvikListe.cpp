@@ -45,7 +45,7 @@ TOrvikListe::TOrvikListe(TProprietaireListe* AListe, TComponent* AOwner)
   FTeintes.AppliquerJeuCouleurs(JeuxCouleursStandard()[CIndexJeuNeutre]);
   SetBounds(GetLeft(), GetTop(), FTailles.FColCount * FTailles.FDefaultColWidth,
             FTailles.FRowCount * FTailles.FDefaultRowHeight);
-  Initialize();
+  FPosition.Initialize();
 }
 
 TOrvikListe::~TOrvikListe() {

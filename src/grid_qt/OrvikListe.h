@@ -51,6 +51,7 @@
 #include "grid_qt/ModeleSelectionListe.h"
 #include "grid_qt/PeintresListe.h"
 #include "grid_qt/PeintureListe.h"
+#include "grid_qt/PositionListe.h"
 #include "grid_qt/PrimitivesListe.h"
 #include "grid_qt/ProprietaireListe.h"
 #include "grid_qt/SourisListe.h"
@@ -152,18 +153,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   }
   // The walks over columns and rows behind these (grid_qt/GeometrieListe.h).
   TGeometrieListe& Geometrie() noexcept { return FGeometrie; }
-  // --- Position
-  const TListCoord& GetTopLeft() const noexcept { return FTopLeft; }
-  void SetTopLeft(int32_t ALeft, int32_t ATop);
-  int32_t GetLeftCol() const noexcept { return FTopLeft.X; }
-  void SetLeftCol(int32_t AValue);
-  int32_t GetTopRow() const noexcept { return FTopLeft.Y; }
-  void SetTopRow(int32_t AValue);
-  const TListCoord& GetCurrent() const noexcept { return FCurrent; }
-  void MoveCurrent(int32_t ACol, int32_t ARow);
-  void FocusCell(int32_t ACol, int32_t ARow);
-  void ClampInView(const TListCoord& ACoord);
-  void Initialize();
+  // --- Position: the top-left cell in view and the current cell (grid_qt/PositionListe.h)
+  TPositionListe& Position() noexcept { return FPosition; }
+  const TPositionListe& Position() const noexcept { return FPosition; }
   // --- Wheel: one notch scrolls one row; with Ctrl, zooms. True when handled;
   // false when it only closed the in-cell combos' open drop-down list.
   bool DoMouseWheelDown(TShiftState AShift);
@@ -308,6 +300,9 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // The sizes (TaillesListe.cpp).
   friend class TTaillesListe;
   TTaillesListe FTailles{*this};
+  // The current cell and the top-left cell in view, which the position part (PositionListe.cpp) moves.
+  friend class TPositionListe;
+  TPositionListe FPosition{*this};
   TListCoord FCurrent;
   TColor FFixedColor = 0;
   TListCoord FTopLeft;
@@ -413,6 +408,4 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   // Diagnostics (DiagnosticsListe.cpp).
   friend class TDiagnosticsListe;
   TDiagnosticsListe FDiagnostics{*this};
-
-  void TopLeftMoved(const TListCoord& AOld);
 };

@@ -121,7 +121,7 @@ void TPartiesFixesListe::RendreLignesBas() {
       LCellule.Rect = TRect();
       LCellule.TitleRect = TRect();
       // Columns scrolled out of view are not drawn by the grid.
-      if (j >= Grille().Tailles().GetFixedCols() && j < Grille().GetLeftCol()) continue;
+      if (j >= Grille().Tailles().GetFixedCols() && j < Grille().Position().GetLeftCol()) continue;
       const int32_t x2 = x + Grille().Tailles().GetColWidths(j) + LLigneV;
       TRect R(x, y, x2 + LLigneV, y + h + LLigneH);
       if (j >= T || (LPartiel && j == D.LastVisibleCol)) {
@@ -294,7 +294,7 @@ void TPartiesFixesListe::RendreColonnesDroite() {
   // The grid rows in view: the fixed ones, then the scrolled ones down to the grid's bottom.
   std::vector<int32_t> LLignes(size_t(std::max(0, F)));
   std::iota(LLignes.begin(), LLignes.end(), 0);
-  for (int32_t r = G.GetTopRow(); r < G.Tailles().GetRowCount(); ++r) {
+  for (int32_t r = G.Position().GetTopRow(); r < G.Tailles().GetRowCount(); ++r) {
     if (G.Tailles().GetRowHeights(r) <= 0) continue;
     if (G.CellRect(0, r, false).Top >= LHautGrille) break;
     LLignes.push_back(r);
@@ -336,7 +336,7 @@ void TPartiesFixesListe::RendreColonnesDroite() {
     };
     // A grid row's cell, in the picture one pixel lower than in the grid, between the lines around it.
     for (const int32_t r : LLignes) {
-      const TRect L = G.CellRect(G.GetLeftCol(), r, false);
+      const TRect L = G.CellRect(G.Position().GetLeftCol(), r, false);
       const int32_t b = std::min(L.Bottom, LHautGrille) + 1;
       if (r < F && !(LCreation && r == F - 1)) {
         Cellule(r, L.Top, b, {TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable}, true);

@@ -1011,10 +1011,13 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   TRect F(LColonne.Left, 0, LColonne.Right, 0);
   const bool LToutes =
       G.FFrappe.PremiereLigneRecherche() <= 1 && G.FFrappe.DerniereLigneRecherche() == G.Tailles().GetRowCount() - 1;
-  F.Top = LToutes ? 0 : G.CellRect(G.GetLeftCol(), std::max(G.FFrappe.PremiereLigneRecherche(), G.GetTopRow())).Top;
+  F.Top = LToutes ? 0
+                  : G.CellRect(G.Position().GetLeftCol(),
+                               std::max(G.FFrappe.PremiereLigneRecherche(), G.Position().GetTopRow()))
+                        .Top;
   F.Bottom = D.LastFullVisibleRow < G.FFrappe.DerniereLigneRecherche()
                  ? D.VertGridBoundary
-                 : G.CellRect(G.GetLeftCol(), G.FFrappe.DerniereLigneRecherche()).Bottom;
+                 : G.CellRect(G.Position().GetLeftCol(), G.FFrappe.DerniereLigneRecherche()).Bottom;
   const TColor LSelection = G.Teintes().CouleurFondSelection();
   const TColor LContraste = CouleurTexteContrastee(LSelection);
   C.Brush().SetStyle(bsClear);
@@ -1028,21 +1031,21 @@ void TPeintresListe::DessinerCadreRecherche(TCanvas& C) {
   C.Font().SetSize(G.Font().GetSize() + 2);
   C.Font().SetStyle({fsBold});
   const int32_t h = C.TextHeight(G.FFrappe.TexteRecherche());
-  if (G.FFrappe.PremiereLigneRecherche() < 2 || G.GetTopRow() < G.FFrappe.PremiereLigneRecherche())
+  if (G.FFrappe.PremiereLigneRecherche() < 2 || G.Position().GetTopRow() < G.FFrappe.PremiereLigneRecherche())
     DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, std::max(0, F.Top - h / 2), h, dfBas, LContraste,
                            LSelection);
   if (D.LastFullVisibleRow >= G.FFrappe.DerniereLigneRecherche() &&
       G.FFrappe.DerniereLigneRecherche() != G.Tailles().GetRowCount() - 1)
     DessinerFlecheTriangle(C, F.Left + (F.Width() - h) / 2, F.Bottom - h / 2, h, dfHaut, LContraste, LSelection);
-  int32_t LAncre = G.GetTopRow() + (D.LastFullVisibleRow - G.GetTopRow()) / 2;
+  int32_t LAncre = G.Position().GetTopRow() + (D.LastFullVisibleRow - G.Position().GetTopRow()) / 2;
   if (G.Tailles().GetOptions().Contient(goCellSelect) && !G.FCellulesSelectionnees.empty()) {
     LAncre = G.FCellulesSelectionnees.front().Y;
   } else if (!G.FLignesSelectionnees.IsEmpty()) {
     LAncre = G.Tailles().GetFixedRows() + int32_t(G.FLignesSelectionnees[0]) - 1;
   }
-  if (LAncre < G.GetTopRow() || LAncre > D.LastFullVisibleRow)
-    LAncre = G.GetTopRow() + (D.LastFullVisibleRow - G.GetTopRow()) / 2;
-  const TRect LLigne = G.CellRect(G.GetLeftCol(), LAncre);
+  if (LAncre < G.Position().GetTopRow() || LAncre > D.LastFullVisibleRow)
+    LAncre = G.Position().GetTopRow() + (D.LastFullVisibleRow - G.Position().GetTopRow()) / 2;
+  const TRect LLigne = G.CellRect(G.Position().GetLeftCol(), LAncre);
   int32_t y = LLigne.Top;
   TColor LCouleur;
   if (G.FFrappe.RechercheExacte()) {

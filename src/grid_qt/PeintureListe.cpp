@@ -172,7 +172,7 @@ TRect TPeintureListe::BandeLigne(int32_t ARow) {
   if (ARow < 0 || ARow >= FGrille.FTailles.GetRowCount() || FGrille.FTailles.GetColCount() == 0 ||
       FGrille.FTailles.GetRowHeights(ARow) <= 0)
     return TRect();
-  const TRect R = FGrille.CellRect(FGrille.GetLeftCol(), ARow, true);
+  const TRect R = FGrille.CellRect(FGrille.Position().GetLeftCol(), ARow, true);
   if (R.Bottom <= R.Top) return TRect();
   TDrawInfoListe D;
   FGrille.CalcDrawInfo(D);
@@ -273,20 +273,20 @@ void TPeintureListe::PeindreImage(int32_t ALigne) {
                LH = FGrille.FTailles.GetOptions().Contient(goHorzLine);
     DessinerLignes(D, LFixeV, LFixeH, 0, 0, 0, 0, D.HorzFixedBoundary, D.VertFixedBoundary, FGrille.FFixedLineColor,
                    FGrille.FFixedColor);
-    DessinerLignes(D, LFixeV, LFixeH, FGrille.GetLeftCol(), 0, D.HorzFixedBoundary, 0, W, D.VertFixedBoundary,
-                   FGrille.FFixedLineColor, FGrille.FFixedColor);
-    DessinerLignes(D, LFixeV, LFixeH, 0, FGrille.GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary,
+    DessinerLignes(D, LFixeV, LFixeH, FGrille.Position().GetLeftCol(), 0, D.HorzFixedBoundary, 0, W,
+                   D.VertFixedBoundary, FGrille.FFixedLineColor, FGrille.FFixedColor);
+    DessinerLignes(D, LFixeV, LFixeH, 0, FGrille.Position().GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary,
                    D.VertGridBoundary, FGrille.FFixedLineColor, FGrille.FFixedColor);
-    DessinerLignes(D, LV, LH, FGrille.GetLeftCol(), FGrille.GetTopRow(), D.HorzFixedBoundary, D.VertFixedBoundary, W,
-                   D.VertGridBoundary, FGrille.FLineColor, LFond);
+    DessinerLignes(D, LV, LH, FGrille.Position().GetLeftCol(), FGrille.Position().GetTopRow(), D.HorzFixedBoundary,
+                   D.VertFixedBoundary, W, D.VertGridBoundary, FGrille.FLineColor, LFond);
     const TListRQTDrawState LFixe{TRQTDrawState::gdFixed, TRQTDrawState::gdNotEditable};
     DrawCells(D, 0, 0, 0, 0, D.HorzFixedBoundary, D.VertFixedBoundary, FGrille.FFixedColor, LFixe);
-    DrawCells(D, FGrille.GetLeftCol(), 0, D.HorzFixedBoundary, 0, D.HorzLimit, D.VertFixedBoundary, FGrille.FFixedColor,
-              LFixe);
-    DrawCells(D, 0, FGrille.GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary, D.VertGridBoundary,
+    DrawCells(D, FGrille.Position().GetLeftCol(), 0, D.HorzFixedBoundary, 0, D.HorzLimit, D.VertFixedBoundary,
               FGrille.FFixedColor, LFixe);
-    DrawCells(D, FGrille.GetLeftCol(), FGrille.GetTopRow(), D.HorzFixedBoundary, D.VertFixedBoundary, D.HorzLimit,
-              D.VertGridBoundary, LFond, TListRQTDrawState());
+    DrawCells(D, 0, FGrille.Position().GetTopRow(), 0, D.VertFixedBoundary, D.HorzFixedBoundary, D.VertGridBoundary,
+              FGrille.FFixedColor, LFixe);
+    DrawCells(D, FGrille.Position().GetLeftCol(), FGrille.Position().GetTopRow(), D.HorzFixedBoundary,
+              D.VertFixedBoundary, D.HorzLimit, D.VertGridBoundary, LFond, TListRQTDrawState());
     C.Brush().SetStyle(bsSolid);
     C.Brush().SetColor(FGrille.FCouleurFond);
     if (W < FGrille.GetWidth()) C.FillRect(TRect(W, 0, FGrille.GetWidth(), D.VertGridBoundary));
@@ -353,7 +353,7 @@ void TPeintureListe::DessinerLignes(const TDrawInfoListe& D, bool ADoVert, bool 
         Ajouter(c, g);
         g += FGrille.FTailles.GetColWidths(c) + D.HorzLineWidth;
       }
-      for (int32_t c = FGrille.GetLeftCol(); c < FGrille.FTailles.GetColCount() && g <= AStopX; ++c) {
+      for (int32_t c = FGrille.Position().GetLeftCol(); c < FGrille.FTailles.GetColCount() && g <= AStopX; ++c) {
         Ajouter(c, g);
         g += FGrille.FTailles.GetColWidths(c) + D.HorzLineWidth;
       }
@@ -703,11 +703,12 @@ void TPeintureListe::DrawCumulCell(TAbstractInfoColonne* AColonne, const TDrawIn
           Remplir(R);
         }
         const int32_t n = ACumul.GetLevel();
-        const bool LMontree = n - 1 < FGrille.FTailles.GetFixedCols() || n - 1 >= FGrille.GetLeftCol();
+        const bool LMontree = n - 1 < FGrille.FTailles.GetFixedCols() || n - 1 >= FGrille.Position().GetLeftCol();
         const bool LBouton =
             ACumul.CustomColIndex >= 0
                 ? ACumul.CustomColIndex == ACol
-                : (LMontree ? n == ACol + 1 : n == ACol + FGrille.FTailles.GetFixedCols() - FGrille.GetLeftCol() + 1);
+                : (LMontree ? n == ACol + 1
+                            : n == ACol + FGrille.FTailles.GetFixedCols() - FGrille.Position().GetLeftCol() + 1);
         if (LBouton) {
           const TRect c(R.Left - FGrille.Mesures().GetIndentationCumul(ACumul, false), R.Top, R.Right, R.Bottom);
           R.Left = std::max(R.Left, DrawBoutonDeploiement(c, ACumul, AEtat, false).Right);
@@ -732,7 +733,7 @@ int32_t TPeintureListe::GetXSeparateurCreation() {
                                               : 0;
   if (FColonneLibelleCreation < 1 || FColonneLibelleCreation > FGrille.FTailles.GetColCount() - 1) return 0;
   int32_t c = FColonneLibelleCreation;
-  if (c >= FGrille.FTailles.GetFixedCols() && c < FGrille.GetLeftCol()) c = FGrille.GetLeftCol();
+  if (c >= FGrille.FTailles.GetFixedCols() && c < FGrille.Position().GetLeftCol()) c = FGrille.Position().GetLeftCol();
   return FGrille.CellRect(c, 0).Left - FGrille.FTailles.GetListLineWidth();
 }
 
@@ -814,7 +815,7 @@ void TPeintureListe::DessinerDecorationsTitres() {
     C.FillRect(TRect(0, H, FGrille.FGeometrie.GetLargeurUtile(D), H + LBande));
   } else {
     for (int32_t c = 0; c < FGrille.FTailles.GetColCount() && c <= D.LastVisibleCol; ++c) {
-      if (c >= FGrille.FTailles.GetFixedCols() && c < FGrille.GetLeftCol()) continue;
+      if (c >= FGrille.FTailles.GetFixedCols() && c < FGrille.Position().GetLeftCol()) continue;
       TAbstractInfoColonne* d = FGrille.TablesColonnes().ColonneAffichee(c);
       if (d == nullptr || !d->DrawTitleLine) continue;
       const TRect r = FGrille.CellRect(c, 0);
@@ -829,7 +830,7 @@ void TPeintureListe::DessinerDecorationsTitres() {
     if (t == nullptr || t->GetNumeroColonne() <= 0) continue;
     const int32_t p = FGrille.TablesColonnes().GetRangAffichage(t->GetNumeroColonne()) - 1;
     if (p < 0) continue;
-    if (p < FGrille.FTailles.GetFixedCols() || (p >= FGrille.GetLeftCol() && p <= D.LastVisibleCol))
+    if (p < FGrille.FTailles.GetFixedCols() || (p >= FGrille.Position().GetLeftCol() && p <= D.LastVisibleCol))
       DessinerFlecheTri(FGrille.CellRect(p, LLigneTitre), k);
   }
 }
@@ -844,7 +845,7 @@ void TPeintureListe::DessinerMarquesSelection() {
   const TColor LCouleur = FGrille.Teintes().CouleurFondSelection();
   for (const int32_t r : LLignes) {
     TRect R = FGrille.CellRect(
-        FGrille.FTailles.GetFixedCols() > 0 ? FGrille.FTailles.GetFixedCols() - 1 : FGrille.GetLeftCol(), r);
+        FGrille.FTailles.GetFixedCols() > 0 ? FGrille.FTailles.GetFixedCols() - 1 : FGrille.Position().GetLeftCol(), r);
     if (R.IsEmpty()) continue;
     R.Left = 0;
     FGrille.FListe->SurSelectCustomRect(0, r, FGrille.FTailles.GetOptions().Contient(goCellSelect) ? ctkCell : ctkRow,

@@ -166,7 +166,7 @@ bool ChargerColonnes(TOrvikListe& AGrille, IPersistanceColonnes& APersistance, u
       AGrille.TablesColonnes().AppliquerOrdreColonnes(LNumeros, LAffichees);
     }
     AGrille.TablesColonnes().RafraichirColonnes();
-    AGrille.Initialize();
+    AGrille.Position().Initialize();
   }
   if (LTrouve) {
     int32_t n = 0, LCourant = 0;

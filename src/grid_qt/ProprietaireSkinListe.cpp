@@ -20,7 +20,7 @@ void TProprietaireSkinListe::TopLeftChanged() {
   // row): a vertical step elsewhere leaves it as it is and moves the thumb.
   TOrvikListe* G = P.FGrille;
   const TIndexTailles& I = G->Tailles().IndexHauteurs();
-  const bool LLoinDeLaFin = I.Somme(G->GetTopRow(), G->Tailles().GetRowCount()) >
+  const bool LLoinDeLaFin = I.Somme(G->Position().GetTopRow(), G->Tailles().GetRowCount()) >
                             int64_t(G->GetClientHeight()) + G->Tailles().GetListLineWidth();
   if (LSeulHaut && LLoinDeLaFin && P.FPartiesFixes.NombreLignesFixesBas() == 0) {
     P.FAscV->MettreAJourPosition();

@@ -90,7 +90,7 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
         else
           FSelection.LigneSelectionnableSuivante(L);
         LRestreindreVue();
-        SetTopLeft(L.X, L.Y);
+        FPosition.SetTopLeft(L.X, L.Y);
         DonnerFocusSiPossible(this);
         Key = 0;
         return;
@@ -159,9 +159,9 @@ void TOrvikListe::KeyDown(uint16_t& Key, TShiftState Shift) {
   if (!(L == FTopLeft)) {
     const TListCoord LMax = FGeometrie.CalcMaxTopLeft({FTailles.GetColCount() - 1, FTailles.GetRowCount() - 1}, D);
     TGeometrieListe::RestreindreCoord(L, FTailles.GetFixedCols(), FTailles.GetFixedRows(), LMax.X, LMax.Y);
-    if (!(L == FTopLeft)) SetTopLeft(L.X, L.Y);
+    if (!(L == FTopLeft)) FPosition.SetTopLeft(L.X, L.Y);
   }
-  MoveCurrent(T.X, T.Y);
+  FPosition.MoveCurrent(T.X, T.Y);
   Key = 0;
   DonnerFocusSiPossible(this);
 }

@@ -131,8 +131,9 @@ void TKVAscenseurListe::MettreAJourPlage() {
         FGrille->CalcDrawInfo(D);
         return D;
       }());
-  if (LMax.X < FGrille->GetLeftCol() || LMax.Y < FGrille->GetTopRow())
-    FGrille->SetTopLeft(std::min(LMax.X, FGrille->GetLeftCol()), std::min(LMax.Y, FGrille->GetTopRow()));
+  if (LMax.X < FGrille->Position().GetLeftCol() || LMax.Y < FGrille->Position().GetTopRow())
+    FGrille->Position().SetTopLeft(std::min(LMax.X, FGrille->Position().GetLeftCol()),
+                                   std::min(LMax.Y, FGrille->Position().GetTopRow()));
   const int32_t LContenu = std::max(1, TailleContenu());
   const int32_t LPage = std::max(1, std::min(LContenu, TailleVisible()));
   const bool LActive = LPage < LContenu;
@@ -223,7 +224,7 @@ TDefilementListe TKVAscenseurHListe::Parcours() const {
   TDefilementListe d;
   for (int32_t c = 0; c < FGrille->Tailles().GetColCount(); ++c) d.Tailles.push_back(TailleElement(c));
   d.Premier = FGrille->Tailles().GetFixedCols();
-  d.Visible = FGrille->GetLeftCol();
+  d.Visible = FGrille->Position().GetLeftCol();
   d.Etendue = FGrille->GetClientWidth();
   d.Ligne = FGrille->Tailles().GetListLineWidth();
   d.Maximum = FBarre->GetMax();
@@ -233,7 +234,7 @@ TDefilementListe TKVAscenseurHListe::Parcours() const {
 
 void TKVAscenseurHListe::SetPremierElement(int32_t AIndex) {
   if (AIndex >= FGrille->Tailles().GetFixedCols() && AIndex < FGrille->Tailles().GetColCount())
-    FGrille->SetLeftCol(AIndex);
+    FGrille->Position().SetLeftCol(AIndex);
 }
 
 bool TKVAscenseurHListe::AvecPartieVisible() const {
@@ -312,7 +313,7 @@ TDefilementListe TKVAscenseurVListe::Parcours() const {
   TDefilementListe d;
   d.Index = &FGrille->Tailles().IndexHauteurs();
   d.Premier = FGrille->Tailles().GetFixedRows();
-  d.Visible = FGrille->GetTopRow();
+  d.Visible = FGrille->Position().GetTopRow();
   d.Etendue = FGrille->GetClientHeight();
   d.Ligne = FGrille->Tailles().GetListLineWidth();
   d.Maximum = FBarre->GetMax();
@@ -322,7 +323,7 @@ TDefilementListe TKVAscenseurVListe::Parcours() const {
 
 void TKVAscenseurVListe::SetPremierElement(int32_t AIndex) {
   if (AIndex >= FGrille->Tailles().GetFixedRows() && AIndex < FGrille->Tailles().GetRowCount())
-    FGrille->SetTopRow(AIndex);
+    FGrille->Position().SetTopRow(AIndex);
 }
 
 bool TKVAscenseurVListe::AvecPartieVisible() const {
@@ -529,10 +530,10 @@ void TKVCustomSkinListe::Paint() {
 void TKVCustomSkinListe::SetNombreLignes(int32_t ANombre, int32_t AMode, int32_t ATopRow) {
   FBarreRecherche.ActiverRelance();
   FGrille->Tailles().ChangeSize(FGrille->Tailles().GetColCount(), ANombre + FGrille->Tailles().GetFixedRows(), true);
-  if (ATopRow > 0) FGrille->SetTopRow(ATopRow + FGrille->Tailles().GetFixedRows() - 1);
+  if (ATopRow > 0) FGrille->Position().SetTopRow(ATopRow + FGrille->Tailles().GetFixedRows() - 1);
   if (FGrille->HandleAllocated()) {
     FGrille->Invalidate();
-    if (AMode == 2) FGrille->ClampInView(FGrille->GetCurrent());
+    if (AMode == 2) FGrille->Position().ClampInView(FGrille->Position().GetCurrent());
   }
   FBoutons.MettreAJourBoutons();
 }

@@ -628,7 +628,7 @@ bool TSourisListe::ActionEditionPermise(const TListCoord& C, TShiftState AShift)
 }
 
 void TSourisListe::SelectionSouris(const TListCoord& C, TShiftState AShift) {
-  FGrille.MoveCurrent(C.X, C.Y);
+  FGrille.Position().MoveCurrent(C.X, C.Y);
   const bool LMulti = FGrille.FTailles.GetRQTOptions().Contient(AvecMultiSelec);
   const bool LShift = AShift.Contains(TShiftStateItem::ssShift), LCtrl = AShift.Contains(TShiftStateItem::ssCtrl);
   if (!FGrille.FTailles.GetOptions().Contient(goCellSelect)) {
@@ -870,7 +870,7 @@ void TSourisListe::DefilerPendantDrag() {
       FGrille.FGeometrie.CalcMaxTopLeft({FGrille.FTailles.GetColCount() - 1, FGrille.FTailles.GetRowCount() - 1}, D);
   TGeometrieListe::RestreindreCoord(L, FGrille.FTailles.GetFixedCols(), FGrille.FTailles.GetFixedRows(), LMax.X,
                                     LMax.Y);
-  if (!(L == FGrille.FTopLeft)) FGrille.SetTopLeft(L.X, L.Y);
+  if (!(L == FGrille.FTopLeft)) FGrille.Position().SetTopLeft(L.X, L.Y);
 }
 
 String TSourisListe::HintSousPoint(TPoint P) {

@@ -408,7 +408,7 @@ void TSurvolListe::SuivreSurvol(TShiftState AShift, int32_t X, int32_t Y) {
         AjouterSurcouche(S, [this, S](TCanvas& Cv) { TeinterRect(Cv, S); });
         if (S.Left > 0 && K != ctkCol && !LRegleCumul) {
           TRect G = FGrille.FTailles.GetFixedCols() > 0 ? FGrille.CellRect(FGrille.FTailles.GetFixedCols() - 1, C.Y)
-                                                        : FGrille.CellRect(FGrille.GetLeftCol(), C.Y);
+                                                        : FGrille.CellRect(FGrille.Position().GetLeftCol(), C.Y);
           G.Left = 0;
           G.Top = S.Top;
           G.Bottom = S.Bottom;

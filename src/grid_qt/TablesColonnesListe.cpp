@@ -64,7 +64,7 @@ bool TTablesColonnesListe::EstColonneAffichee(const String& ANom) const noexcept
 int32_t TTablesColonnesListe::NombreColonnesVisibles() {
   TDrawInfoListe LInfo;
   FGrille.CalcDrawInfo(LInfo);
-  return LInfo.LastFullVisibleCol - FGrille.GetLeftCol() + 1;
+  return LInfo.LastFullVisibleCol - FGrille.Position().GetLeftCol() + 1;
 }
 
 String TTablesColonnesListe::GetNomColonneEnX(int32_t X) {
@@ -119,7 +119,7 @@ void TTablesColonnesListe::ViderColonnes() {
   FOrdreEditionCreation.Clear();
   if (!FGrille.FEnDestruction) {
     FGrille.Tailles().SetColCount(0);
-    FGrille.Initialize();
+    FGrille.Position().Initialize();
   }
   FGrille.FusionsTitres().ViderGroupes();
 }

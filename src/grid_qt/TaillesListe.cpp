@@ -74,14 +74,14 @@ void TTaillesListe::SetRowCount(int32_t AValue) {
 void TTaillesListe::SetFixedCols(int32_t AValue) {
   if (AValue == FFixedCols) return;
   FFixedCols = AValue;
-  FGrille.Initialize();
+  FGrille.Position().Initialize();
   FGrille.Invalidate();
 }
 
 void TTaillesListe::SetFixedRows(int32_t AValue) {
   if (AValue == FFixedRows) return;
   FFixedRows = AValue;
-  FGrille.Initialize();
+  FGrille.Position().Initialize();
   FGrille.Invalidate();
 }
 
@@ -211,7 +211,7 @@ void TTaillesListe::FinMiseAJour() {
     const auto LVider = SurSortie([this] { FChangementsDifferes = 0; });
     if ((LChangements & 1) != 0) ColWidthsChanged();
     if ((LChangements & 2) != 0) FGrille.RowHeightsChanged();
-    if ((LChangements & 4) != 0) FGrille.Initialize();
+    if ((LChangements & 4) != 0) FGrille.Position().Initialize();
     FGrille.Invalidate();
   }
   FChangementsDifferes = 0;

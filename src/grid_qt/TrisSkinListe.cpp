@@ -112,8 +112,8 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
   FPanneau.Invalidate();
   // The selected articles moved: the view and the keyboard's current row follow them.
   if (G->Selection().NombreLignesSelectionnees() > 0)
-    G->MoveCurrent(G->GetCurrent().X,
-                   static_cast<int32_t>(G->LignesSelectionnees()[0]) + G->Tailles().GetFixedRows() - 1);
+    G->Position().MoveCurrent(G->Position().GetCurrent().X,
+                              static_cast<int32_t>(G->LignesSelectionnees()[0]) + G->Tailles().GetFixedRows() - 1);
   G->Selection().RendreSelectionVisible();
 }
 

@@ -918,7 +918,7 @@ bool TListeSelec::LigneVisible(int32_t ALigne) {
   return FGrille->Tailles().GetRowHeights(LigneVersLigneGrille(ALigne)) > 0;
 }
 
-int32_t TListeSelec::ColonneCourante() { return Colonnes().ColonneContenuDeRang(FGrille->GetCurrent().X); }
+int32_t TListeSelec::ColonneCourante() { return Colonnes().ColonneContenuDeRang(FGrille->Position().GetCurrent().X); }
 
 int32_t TListeSelec::EpaisseurLigneGrille() { return FGrille->Tailles().GetListLineWidth(); }
 
@@ -1043,10 +1043,10 @@ String TListeSelec::ListeChoixBoutonCumulHint(uint32_t ANumero, TypeBoutonCumul 
 void TListeSelec::ListeChoixSurDeploiement(bool ADeployer) {
   if (GetContenu() == nullptr) return;
   GetContenu()->SurDeploiement(*this, ADeployer);
-  const int32_t LHaut = FGrille->GetTopRow();
+  const int32_t LHaut = FGrille->Position().GetTopRow();
   Cellules().AjusterHauteursLignes();
   Actualiser(true);
-  if (LHaut < FGrille->Tailles().GetRowCount()) FGrille->SetTopRow(LHaut);
+  if (LHaut < FGrille->Tailles().GetRowCount()) FGrille->Position().SetTopRow(LHaut);
 }
 
 void TListeSelec::ListeChoixResize() {

@@ -549,8 +549,8 @@ void TFicheApercuImp::ReconstruireMiniatures(int32_t ANumPage) {
   ListeMiniatures->SetNombreLignes(N, 0, 0);
   const int32_t LLargeur = ListeMiniatures->Grille()->Tailles().GetColWidths(0);
   for (int32_t r = 0; r < N; ++r) ListeMiniatures->Grille()->Tailles().SetRowHeights(r, LLargeur);
-  ListeMiniatures->Grille()->MoveCurrent(0, ANumPage - 1);
-  ListeMiniatures->Grille()->ClampInView(TListCoord{0, ANumPage - 1});
+  ListeMiniatures->Grille()->Position().MoveCurrent(0, ANumPage - 1);
+  ListeMiniatures->Grille()->Position().ClampInView(TListCoord{0, ANumPage - 1});
 }
 
 bool TFicheApercuImp::CadreEnveloppeSurPage(int32_t ANumPage) {

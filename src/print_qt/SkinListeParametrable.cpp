@@ -244,7 +244,8 @@ void TKVSkinListeParametrable::ColonnesRedimensionnees() {
 
 void TKVSkinListeParametrable::DefilementHorizontal() {
   int32_t LDecalage = 0;
-  for (int32_t c = 0; c < FListe->Grille()->GetLeftCol() && c < FListe->Grille()->Tailles().GetColCount(); ++c)
+  for (int32_t c = 0; c < FListe->Grille()->Position().GetLeftCol() && c < FListe->Grille()->Tailles().GetColCount();
+       ++c)
     LDecalage -= FListe->Grille()->Tailles().GetColWidths(c);
   FDecalage = LDecalage;
   PlacerSeparateur();

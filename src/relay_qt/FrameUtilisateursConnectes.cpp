@@ -182,7 +182,7 @@ void TFrameUtilisateurConnecte::SetGestionColonneApplication(IGestionColonneAppl
 void TFrameUtilisateurConnecte::Actualiser() {
   if (!FTable) return;
   FTable->Remplir(FService.Get());
-  ListeConnections->SetNombreLignes(FTable->GetNombreTri(), 0, ListeConnections->Grille()->GetTopRow());
+  ListeConnections->SetNombreLignes(FTable->GetNombreTri(), 0, ListeConnections->Grille()->Position().GetTopRow());
   ListeConnections->Grille()->Invalidate();
 }
 

@@ -221,7 +221,8 @@ std::vector<TSegmentArbre> TKVTreeviewListe::CalculerLignesArbre() {
   G.MesurerCaractere();
   TDrawInfoListe D;
   G.CalcDrawInfo(D);
-  const int32_t LTop = G.GetTopRow(), LFixes = G.Tailles().GetFixedRows(), LDerniere = G.Tailles().GetRowCount() - 1;
+  const int32_t LTop = G.Position().GetTopRow(), LFixes = G.Tailles().GetFixedRows(),
+                LDerniere = G.Tailles().GetRowCount() - 1;
   const int32_t L = std::min(D.LastFullVisibleRow + 1, LDerniere);
   const int32_t LBouton = G.Mesures().TailleBoutonDeploiement(true);
   auto XNiveau = [&](int32_t ALevel) {
@@ -300,7 +301,8 @@ void TKVTreeviewListe::DessinerLignes(TCanvas& C) {
   std::vector<TRect> LBoutons;
   TDrawInfoListe D;
   G.CalcDrawInfo(D);
-  for (int32_t LRow = G.GetTopRow(); LRow < G.Tailles().GetRowCount() && LRow <= D.LastFullVisibleRow + 1; ++LRow) {
+  for (int32_t LRow = G.Position().GetTopRow(); LRow < G.Tailles().GetRowCount() && LRow <= D.LastFullVisibleRow + 1;
+       ++LRow) {
     const uint32_t n = FTable->LigneEnNumero(LRow - G.Tailles().GetFixedRows() + 1);
     const TypeTreeNode* c = n ? FTable->Contenu(n) : nullptr;
     if (c == nullptr || (c->NumerosFils.IsEmpty() && !c->HasChildren)) continue;

@@ -80,7 +80,7 @@ bool EstEtatAttente(uint32_t AEtat) { return AEtat == 2 || AEtat == 3 || AEtat =
 
 // A validated row (double click, Enter): the edition of the column of the current cell.
 void EditerCelluleCourante(TGrilleDecouverte* AListe, int32_t ARow) {
-  const int32_t LCol = AListe->GetCurrent().X;
+  const int32_t LCol = AListe->Position().GetCurrent().X;
   TAbstractInfoColonne* c = AListe->TablesColonnes().ColonneAffichee(LCol);
   if (c == nullptr) return;
   TypeToucheDeValidation LTouche = tvRetour;

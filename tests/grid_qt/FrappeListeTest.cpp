@@ -91,7 +91,7 @@ class GrilleFrappe : public ::testing::Test {
   // The name of the current row's article.
   String Nom() {
     uint32_t n = 0;
-    return FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, n) ? FTable->Contenu(n)->Nom : String(u"?");
+    return FGrille->ArticleDeLigne(FGrille->Position().GetCurrent().Y, n) ? FTable->Contenu(n)->Nom : String(u"?");
   }
 
   TEnvironnementGraphiqueTemporaire FEnv;
@@ -147,7 +147,7 @@ TEST_F(GrilleFrappe, CaracteresSuccessifs) {
     if (c.Etat == 1) {
       EXPECT_EQ(F.PremiereLigneRecherche(), FGrille->Tailles().GetFixedRows());
       EXPECT_EQ(F.DerniereLigneRecherche(), FGrille->Tailles().GetRowCount() - 1);
-      EXPECT_EQ(F.DerniereCorrespondance().Index, FGrille->GetCurrent().Y);
+      EXPECT_EQ(F.DerniereCorrespondance().Index, FGrille->Position().GetCurrent().Y);
     } else {
       EXPECT_EQ(F.DerniereCorrespondance().Index, -1);
     }

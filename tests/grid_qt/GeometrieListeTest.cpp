@@ -75,7 +75,7 @@ TEST_F(GrilleGeometrie, CelluleSousUnPoint) {
       {"abscisse negative", -1, 12, {-1, -1}},
   };
   for (const TCas& c : LCas) EXPECT_EQ(FGrille->MouseCoord(c.X, c.Y), c.Attendu) << c.Nom;
-  FGrille->SetTopLeft(3, 10);
+  FGrille->Position().SetTopLeft(3, 10);
   EXPECT_EQ(FGrille->MouseCoord(41, 11), (TListCoord{3, 10})) << "apres defilement";
   EXPECT_EQ(FGrille->MouseCoord(5, 5), (TListCoord{0, 0})) << "la partie fixe ne defile pas";
 }
@@ -97,7 +97,7 @@ TEST_F(GrilleGeometrie, RectanglesDeCellules) {
       {"lignes coupees en bas", 1, 8, 1, 19, true, TRect(41, 88, 81, 100)},
   };
   for (const TCas& c : LCas) EXPECT_EQ(FGrille->Geometrie().BoxRect(c.L, c.T, c.R, c.B, c.Clip), c.Attendu) << c.Nom;
-  FGrille->SetTopLeft(3, 5);
+  FGrille->Position().SetTopLeft(3, 5);
   EXPECT_EQ(FGrille->Geometrie().BoxRect(1, 1, 2, 2), TRect()) << "bloc avant la colonne de gauche";
   EXPECT_EQ(FGrille->Geometrie().BoxRect(1, 5, 3, 5), TRect(41, 11, 81, 21)) << "debut ramene a la colonne de gauche";
 }
@@ -107,14 +107,14 @@ TEST_F(GrilleGeometrie, PositionMaximaleEtDefilementVersUneCellule) {
   // The last column must leave one line free on the right; the last row may overhang by one.
   EXPECT_EQ(FGrille->Geometrie().CalcMaxTopLeft({5, 19}, i), (TListCoord{3, 12}));
   const int LChangements = FPanneau.TopLeftChanges;
-  FGrille->ClampInView({3, 4});
-  EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{1, 1})) << "deja visible";
+  FGrille->Position().ClampInView({3, 4});
+  EXPECT_EQ(FGrille->Position().GetTopLeft(), (TListCoord{1, 1})) << "deja visible";
   EXPECT_EQ(FPanneau.TopLeftChanges, LChangements);
-  FGrille->ClampInView({5, 15});
-  EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{3, 8}));
+  FGrille->Position().ClampInView({5, 15});
+  EXPECT_EQ(FGrille->Position().GetTopLeft(), (TListCoord{3, 8}));
   EXPECT_EQ(FPanneau.TopLeftChanges, LChangements + 1);
-  FGrille->ClampInView({0, 0});
-  EXPECT_EQ(FGrille->GetTopLeft(), (TListCoord{1, 1})) << "ramenee aux premieres cellules defilantes";
+  FGrille->Position().ClampInView({0, 0});
+  EXPECT_EQ(FGrille->Position().GetTopLeft(), (TListCoord{1, 1})) << "ramenee aux premieres cellules defilantes";
   EXPECT_EQ(FGrille->Geometrie().GetNombreVisibles(Info()), (TListCoord{2, 8}));
 }
 
@@ -124,9 +124,9 @@ TEST_F(GrilleGeometrie, PartieGeometrieCoherente) {
   TGeometrieListe& G = FGrille->Geometrie();
   const TDrawInfoListe i = Info();
   for (int32_t c = 0; c <= i.LastFullVisibleCol; ++c) {
-    if (c > 0 && c < FGrille->GetLeftCol()) continue;
+    if (c > 0 && c < FGrille->Position().GetLeftCol()) continue;
     for (int32_t r = 0; r <= i.LastFullVisibleRow; ++r) {
-      if (r > 0 && r < FGrille->GetTopRow()) continue;
+      if (r > 0 && r < FGrille->Position().GetTopRow()) continue;
       const TRect R = G.BoxRect(c, r, c, r);
       ASSERT_FALSE(R.IsEmpty()) << c << "," << r;
       EXPECT_EQ(G.CelluleAuPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2, i), (TListCoord{c, r}))
@@ -150,18 +150,18 @@ TEST_F(GrilleGeometrie, MoletteEtZoom) {
   const TShiftState LSans;
   const TShiftState LCtrl{TShiftStateItem::ssCtrl};
   FGrille->DoMouseWheelDown(LSans);
-  EXPECT_EQ(FGrille->GetTopRow(), 2) << "un cran, une ligne";
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 2) << "un cran, une ligne";
   FGrille->DoMouseWheelUp(LSans);
   FGrille->DoMouseWheelUp(LSans);
-  EXPECT_EQ(FGrille->GetTopRow(), 1) << "pas au-dessus des lignes fixes";
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 1) << "pas au-dessus des lignes fixes";
   for (int k = 0; k < 30; ++k) FGrille->DoMouseWheelDown(LSans);
-  EXPECT_EQ(FGrille->GetTopRow(), 12) << "pas au-dela de la derniere position";
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 12) << "pas au-dela de la derniere position";
   FPanneau.Verticale = false;
   FGrille->DoMouseWheelUp(LSans);
-  EXPECT_EQ(FGrille->GetTopRow(), 12) << "barre verticale inactive";
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 12) << "barre verticale inactive";
   // Ctrl zooms: level 5 at most, then back to the heights before the zoom.
   FGrille->DoMouseWheelUp(LCtrl);
-  EXPECT_EQ(FGrille->GetTopRow(), 12);
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 12);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 2);
   EXPECT_GT(FGrille->Tailles().GetDefaultRowHeight(), 10);
   for (int k = 0; k < 5; ++k) FGrille->Zoom().ChangerZoom(1);
@@ -182,11 +182,11 @@ TEST_F(GrilleGeometrie, EvenementsDeMolette) {
     return e.isAccepted();
   };
   EXPECT_TRUE(Molette(-2, Qt::NoModifier));
-  EXPECT_EQ(FGrille->GetTopRow(), 3) << "deux crans, deux lignes";
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 3) << "deux crans, deux lignes";
   Molette(1, Qt::NoModifier);
-  EXPECT_EQ(FGrille->GetTopRow(), 2);
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 2);
   Molette(1, Qt::ControlModifier);
-  EXPECT_EQ(FGrille->GetTopRow(), 2);
+  EXPECT_EQ(FGrille->Position().GetTopRow(), 2);
   EXPECT_EQ(FGrille->Zoom().GetNiveauZoom(), 2) << "Ctrl zoome";
 }
 

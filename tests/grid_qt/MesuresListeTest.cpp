@@ -187,16 +187,16 @@ TEST_F(GrilleMesures, GeometrieDesLignesDeCumul) {
     EXPECT_FALSE(M.SurBoutonDeploiement(i, d + 1)) << c.Nom;
   }
   // Columns scrolled out of view (not fixed, left of the first shown) take no room.
-  FGrille->SetLeftCol(2);
-  ASSERT_EQ(FGrille->GetLeftCol(), 2);
+  FGrille->Position().SetLeftCol(2);
+  ASSERT_EQ(FGrille->Position().GetLeftCol(), 2);
   TypeInfoCumul i;
   i.CreateLevel(false, 4, 5, dcCellule);
   i.CustomColIndex = -1;
   EXPECT_EQ(M.GetIndentationCumul(i, false), w);
   // A fixed column counts whatever the scroll.
   FGrille->Tailles().SetFixedCols(1);
-  FGrille->SetLeftCol(2);
-  ASSERT_EQ(FGrille->GetLeftCol(), 2);
+  FGrille->Position().SetLeftCol(2);
+  ASSERT_EQ(FGrille->Position().GetLeftCol(), 2);
   EXPECT_EQ(M.GetIndentationCumul(i, false), 2 * w);
 }
 

@@ -37,9 +37,9 @@ TEST_F(GrilleStructure, ValeursParDefaut) {
       {"largeur", g.GetWidth(), 320},
       {"hauteur", g.GetHeight(), 5 * 18},
       {"zoom", g.Zoom().GetNiveauZoom(), 1},
-      {"colonne en haut a gauche", g.GetTopLeft().X, 1},
-      {"ligne en haut a gauche", g.GetTopLeft().Y, 1},
-      {"colonne courante", g.GetCurrent().X, 1},
+      {"colonne en haut a gauche", g.Position().GetTopLeft().X, 1},
+      {"ligne en haut a gauche", g.Position().GetTopLeft().Y, 1},
+      {"colonne courante", g.Position().GetCurrent().X, 1},
       {"editable", g.Tailles().GetEditable() ? 1 : 0, 1},
   };
   for (const TCas& c : LCas) EXPECT_EQ(c.Obtenu, c.Attendu) << c.Nom;

@@ -96,7 +96,8 @@ TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
   EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(2), 4U);
   EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(0), 0U);
   EXPECT_EQ(FGrille->Selection().GetLigneSelectionnee(3), 0U);
-  EXPECT_EQ(FGrille->GetCurrent().Y, 2 + FGrille->Tailles().GetFixedRows() - 1) << "le dernier ajoute devient courant";
+  EXPECT_EQ(FGrille->Position().GetCurrent().Y, 2 + FGrille->Tailles().GetFixedRows() - 1)
+      << "le dernier ajoute devient courant";
   EXPECT_TRUE(FGrille->Selection().DeselectionnerLigne(4));
   EXPECT_FALSE(FGrille->Selection().DeselectionnerLigne(4));
   // A hidden row never enters the selection; the panel is told every time.
@@ -108,7 +109,7 @@ TEST_F(GrilleSelection, EtatDeSelectionEtAppliquerSelectionSansLignesCachees) {
   EXPECT_EQ(FPanneau.Notifications, avant + 2);
   FGrille->Selection().ViderSelectionEtCourant();
   EXPECT_TRUE(Selection().empty());
-  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->Tailles().GetFixedRows() - 1);
+  EXPECT_EQ(FGrille->Position().GetCurrent().Y, FGrille->Tailles().GetFixedRows() - 1);
 }
 
 // The rows screens set by number: each value above 0 goes through the selection test (the panel asked), the
@@ -155,7 +156,7 @@ TEST_F(GrilleSelection, LignesPoseesParLesEcrans) {
       const bool LDedans = i >= 1 && i <= static_cast<int32_t>(c.Selection.size());
       EXPECT_EQ(S.GetLigneSelectionnee(i), LDedans ? c.Selection[size_t(i) - 1] : 0U) << c.Nom << " " << i;
     }
-    EXPECT_EQ(FGrille->GetCurrent().Y, c.Courante + f) << c.Nom;
+    EXPECT_EQ(FGrille->Position().GetCurrent().Y, c.Courante + f) << c.Nom;
     EXPECT_EQ(FPanneau.Notifications, LNotifications) << c.Nom;
     // Added again, a row already there is refused; taken out, it is gone and the current cell stays.
     if (!c.Selection.empty()) {
@@ -163,10 +164,10 @@ TEST_F(GrilleSelection, LignesPoseesParLesEcrans) {
       EXPECT_TRUE(S.DeselectionnerLigne(c.Selection[0])) << c.Nom;
       EXPECT_FALSE(S.EstLigneSelectionnee(c.Selection[0])) << c.Nom;
     }
-    const int32_t LCourante = FGrille->GetCurrent().Y;
+    const int32_t LCourante = FGrille->Position().GetCurrent().Y;
     S.ViderSelection();
     EXPECT_TRUE(Selection().empty()) << c.Nom;
-    EXPECT_EQ(FGrille->GetCurrent().Y, LCourante) << c.Nom << ": la cellule courante reste";
+    EXPECT_EQ(FGrille->Position().GetCurrent().Y, LCourante) << c.Nom << ": la cellule courante reste";
   }
   FPanneau.Selectionnable = nullptr;
 }
@@ -190,17 +191,17 @@ TEST_F(GrilleSelection, SelectionRendueVisible) {
   Remplir(LLignes);
   const int32_t f = FGrille->Tailles().GetFixedRows() - 1;
   for (const TCas& c : LCas) {
-    FGrille->SetTopRow(c.Haut + f);
+    FGrille->Position().SetTopRow(c.Haut + f);
     FGrille->SetLignesSelectionnees(TypeEnsemble<uint32_t>(std::span<const uint32_t>(c.Selection)));
     FGrille->Selection().RendreSelectionVisible();
     TDrawInfoListe D;
     FGrille->CalcDrawInfo(D);
     if (!c.Defile) {
-      EXPECT_EQ(FGrille->GetTopRow(), c.Haut + f) << c.Nom;
+      EXPECT_EQ(FGrille->Position().GetTopRow(), c.Haut + f) << c.Nom;
     } else {
       const int32_t LRow = static_cast<int32_t>(c.Selection[0]) + f;
-      EXPECT_NE(FGrille->GetTopRow(), c.Haut + f) << c.Nom;
-      EXPECT_GE(LRow, FGrille->GetTopRow()) << c.Nom;
+      EXPECT_NE(FGrille->Position().GetTopRow(), c.Haut + f) << c.Nom;
+      EXPECT_GE(LRow, FGrille->Position().GetTopRow()) << c.Nom;
       EXPECT_LE(LRow, D.LastFullVisibleRow) << c.Nom;
     }
   }
@@ -239,13 +240,13 @@ TEST_F(GrilleSelection, ToucheVersSelection) {
   FPanneau.Selectionnable = [this](int32_t r) { return r != 3 + FGrille->Tailles().GetFixedRows() - 1; };
   for (const CasTouche& c : LCas) {
     SCOPED_TRACE(c.Nom);
-    FGrille->SetTopRow(FGrille->Tailles().GetFixedRows());
+    FGrille->Position().SetTopRow(FGrille->Tailles().GetFixedRows());
     FGrille->Selection().SelectionnerLigneUnique({0, c.Depart + FGrille->Tailles().GetFixedRows() - 1});
     for (const auto& [k, m] : c.Touches) ToucheGrille(FGrille, k, m);
     EXPECT_EQ(Selection(), c.Selection);
-    EXPECT_EQ(FGrille->GetCurrent().Y - FGrille->Tailles().GetFixedRows() + 1, c.Courante);
+    EXPECT_EQ(FGrille->Position().GetCurrent().Y - FGrille->Tailles().GetFixedRows() + 1, c.Courante);
     if (c.TopRow >= 0) {
-      EXPECT_EQ(FGrille->GetTopRow(), c.TopRow);
+      EXPECT_EQ(FGrille->Position().GetTopRow(), c.TopRow);
     }
   }
 }
@@ -255,16 +256,16 @@ TEST_F(GrilleSelection, PremiereLigneRefuseeEtSansSelection) {
   FPanneau.Selectionnable = [this](int32_t r) { return r != FGrille->Tailles().GetFixedRows(); };
   FGrille->Selection().SelectionnerLigneUnique({0, FGrille->Tailles().GetFixedRows() + 1});
   ToucheGrille(FGrille, Qt::Key_Up);
-  EXPECT_EQ(FGrille->GetCurrent().Y, FGrille->Tailles().GetFixedRows() + 1);
+  EXPECT_EQ(FGrille->Position().GetCurrent().Y, FGrille->Tailles().GetFixedRows() + 1);
   EXPECT_EQ(Selection(), (std::vector<uint32_t>{2}));
   FPanneau.Selectionnable = nullptr;
   FGrille->Selection().ViderSelection();
   SetRQT({SansSelection});
-  const TListCoord LAvant = FGrille->GetCurrent();
+  const TListCoord LAvant = FGrille->Position().GetCurrent();
   ToucheGrille(FGrille, Qt::Key_Down);
   ToucheGrille(FGrille, Qt::Key_End);
   EXPECT_TRUE(Selection().empty());
-  EXPECT_EQ(FGrille->GetCurrent(), LAvant);
+  EXPECT_EQ(FGrille->Position().GetCurrent(), LAvant);
   EXPECT_FALSE(FGrille->Selection().PeutSelectionner({0, 2}, true));
 }
 
@@ -374,7 +375,7 @@ TEST_F(GrilleSelection, RechercheAuClavierAscendanteEtDescendante) {
     Trier(1);
     const auto Nom = [this] {
       uint32_t n = 0;
-      return FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, n) ? FTable->Contenu(n)->Nom : String(u"?");
+      return FGrille->ArticleDeLigne(FGrille->Position().GetCurrent().Y, n) ? FTable->Contenu(n)->Nom : String(u"?");
     };
     TaperGrille(FGrille, u"c");
     EXPECT_EQ(Nom(), u"charlie");
@@ -438,7 +439,7 @@ TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
       FLecturesNom = 0;
       TaperGrille(FGrille, c.Tape);
       uint32_t a = 0;
-      ASSERT_TRUE(FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, a));
+      ASSERT_TRUE(FGrille->ArticleDeLigne(FGrille->Position().GetCurrent().Y, a));
       EXPECT_EQ(FTable->Contenu(a)->Valeur, LAttendue);
       // The scan reads up to the match from its end of the list: the rows before it in value order.
       const int32_t LParcourues = LAttendue;
@@ -458,7 +459,7 @@ TEST_F(GrilleSelection, RechercheDansUneLongueListeTrieeDansLesDeuxSens) {
     FGrille->Frappe().FinRecherche();
     TaperGrille(FGrille, LTape);
     uint32_t a = 0;
-    ASSERT_TRUE(FGrille->ArticleDeLigne(FGrille->GetCurrent().Y, a));
+    ASSERT_TRUE(FGrille->ArticleDeLigne(FGrille->Position().GetCurrent().Y, a));
     EXPECT_EQ(Lettre(FTable->Contenu(a)->Valeur) == 8, LTape[0] != u'i') << ChaineVersUtf8(LTape);
   }
 }

@@ -119,17 +119,17 @@ TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
   TOrvikListe& g = *L->Grille();
   ASSERT_TRUE(L->AscenseurV()->GetVisible());
   // A row in the middle stays the top row while the bars follow it.
-  g.SetTopRow(g.Tailles().GetFixedRows() + 40);
-  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 40);
-  g.ClampInView({0, g.Tailles().GetFixedRows() + 42});
-  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 40) << "deja visible";
+  g.Position().SetTopRow(g.Tailles().GetFixedRows() + 40);
+  EXPECT_EQ(g.Position().GetTopRow(), g.Tailles().GetFixedRows() + 40);
+  g.Position().ClampInView({0, g.Tailles().GetFixedRows() + 42});
+  EXPECT_EQ(g.Position().GetTopRow(), g.Tailles().GetFixedRows() + 40) << "deja visible";
   // Past the last position: brought back so that the last row ends the view.
   TDrawInfoListe D;
   g.CalcDrawInfo(D);
   const int32_t LMax =
       g.Geometrie().CalcMaxTopLeft({g.Tailles().GetColCount() - 1, g.Tailles().GetRowCount() - 1}, D).Y;
-  g.SetTopRow(g.Tailles().GetRowCount() - 1);
-  EXPECT_EQ(g.GetTopRow(), LMax);
+  g.Position().SetTopRow(g.Tailles().GetRowCount() - 1);
+  EXPECT_EQ(g.Position().GetTopRow(), LMax);
   EXPECT_GT(LMax, g.Tailles().GetFixedRows() + 40);
   // Steps of the bar in the middle: the thumb follows the top row and the layout stays; the last page stops them.
   const auto Pas = [&](TScrollCode ACode) {
@@ -137,27 +137,27 @@ TEST_F(PanneauListe, DefilementGardeSaPositionJusquALaDerniereLigne) {
     int32_t p = 0;
     L->AscenseurV()->Defiler(ACode, p);
     EXPECT_EQ(L->AscenseurV()->Barre()->GetPosition(),
-              g.Tailles().IndexHauteurs().Somme(g.Tailles().GetFixedRows(), g.GetTopRow()));
+              g.Tailles().IndexHauteurs().Somme(g.Tailles().GetFixedRows(), g.Position().GetTopRow()));
     EXPECT_EQ(g.GetBoundsRect(), LGrille);
   };
-  g.SetTopRow(g.Tailles().GetFixedRows() + 40);
+  g.Position().SetTopRow(g.Tailles().GetFixedRows() + 40);
   Pas(scLineDown);
-  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 41);
+  EXPECT_EQ(g.Position().GetTopRow(), g.Tailles().GetFixedRows() + 41);
   Pas(scLineUp);
   Pas(scLineUp);
-  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 39);
-  g.SetTopRow(LMax - 2);
+  EXPECT_EQ(g.Position().GetTopRow(), g.Tailles().GetFixedRows() + 39);
+  g.Position().SetTopRow(LMax - 2);
   for (int i = 0; i < 4; ++i) {
     int32_t p = 0;
     L->AscenseurV()->Defiler(scLineDown, p);
   }
-  EXPECT_EQ(g.GetTopRow(), LMax);
+  EXPECT_EQ(g.Position().GetTopRow(), LMax);
   // With rows below the grid the layout follows the rows shown: the steps lay it out again.
   L->PartiesFixes().SetNombreLignesFixesBas(2);
   L->RecalculerDisposition();
-  g.SetTopRow(g.Tailles().GetFixedRows() + 40);
+  g.Position().SetTopRow(g.Tailles().GetFixedRows() + 40);
   Pas(scLineDown);
-  EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 41);
+  EXPECT_EQ(g.Position().GetTopRow(), g.Tailles().GetFixedRows() + 41);
 }
 
 TEST_F(PanneauListe, LibellesEtBoutons) {
@@ -380,7 +380,7 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   ClicGrille(G, Centre(G, 0, 0));
   ASSERT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   TaperGrille(G, u"b");
-  EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
+  EXPECT_EQ(NomLigne(G->Position().GetCurrent().Y), u"b30");
   G->Frappe().FinRecherche();
   // Descending: b59 … b30, a29 … a00.
   G->Selection().ViderSelection();
@@ -389,24 +389,24 @@ TEST_F(PanneauListe, TriParTitreSuiviParRechercheEtSelection) {
   ASSERT_EQ(NomLigne(F), u"b59");
   G->Selection().ViderSelection();
   TaperGrille(G, u"a29");
-  EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"a29") << "la recherche lit le nouvel ordre";
+  EXPECT_EQ(NomLigne(G->Position().GetCurrent().Y), u"a29") << "la recherche lit le nouvel ordre";
   EXPECT_EQ(G->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{30});
   G->Frappe().FinRecherche();
   // The article a29 goes from the middle to the bottom when sorted ascending again.
-  G->ClampInView({0, F});
-  G->SetTopRow(F);
+  G->Position().ClampInView({0, F});
+  G->Position().SetTopRow(F);
   ClicGrille(G, Centre(G, 0, 0));
   ASSERT_EQ(L->Tris().GetCurseurTri(1)->GetSensTri(), 1);
   EXPECT_EQ(G->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{30});
   const int32_t LLigne = static_cast<int32_t>(G->LignesSelectionnees()[0]) + F - 1;
   EXPECT_EQ(NomLigne(LLigne), u"a29");
-  EXPECT_EQ(G->GetCurrent().Y, LLigne);
+  EXPECT_EQ(G->Position().GetCurrent().Y, LLigne);
   TDrawInfoListe D;
   G->CalcDrawInfo(D);
-  EXPECT_GE(LLigne, G->GetTopRow());
+  EXPECT_GE(LLigne, G->Position().GetTopRow());
   EXPECT_LE(LLigne, D.LastFullVisibleRow) << "la sélection reste visible";
   ToucheGrille(G, Qt::Key_Down);
-  EXPECT_EQ(NomLigne(G->GetCurrent().Y), u"b30");
+  EXPECT_EQ(NomLigne(G->Position().GetCurrent().Y), u"b30");
   EXPECT_EQ(G->Deploiement().NumerosSelectionnes(), std::vector<uint32_t>{31});
 }
 
@@ -1217,7 +1217,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   const TRect LBarre = L->BarreRecherche().Panneau()->GetBoundsRect();
   EXPECT_EQ(LBarre.Top, 0);
   EXPECT_GE(G->GetTop(), LBarre.Bottom) << "la barre ne couvre ni les titres ni la première ligne";
-  EXPECT_EQ(G->GetTopRow(), G->Tailles().GetFixedRows());
+  EXPECT_EQ(G->Position().GetTopRow(), G->Tailles().GetFixedRows());
   EXPECT_EQ(G->GetBoundsRect().Bottom, LAvant.Bottom);
   GarderImageTest(W->grab().toImage(), "liste-barre-recherche");
   L->BarreRecherche().Fermer(true);

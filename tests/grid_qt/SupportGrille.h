@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ApplicationQtTest.h"
@@ -61,8 +62,13 @@ class TPanneauEssai : public TProprietaireListe {
   std::vector<String> Refuses;
   bool AvecVeto = false;
   std::function<bool(int32_t)> Selectionnable;
+  // The cells the current cell may move to (all without it), and each move of the top-left cell (old, new).
+  std::function<bool(int32_t, int32_t)> CelluleSelectionnable;
+  std::vector<std::pair<TListCoord, TListCoord>> Defilements;
 
   void TopLeftChanged() override { ++TopLeftChanges; }
+  void PreTopLeftChanged(const TListCoord& a, const TListCoord& n) override { Defilements.emplace_back(a, n); }
+  bool SelectCell(int32_t c, int32_t r) override { return !CelluleSelectionnable || CelluleSelectionnable(c, r); }
   void RowCountChanged() override { Journal.push_back("lignes"); }
   void RowHeightsChanged() override { ++RowHeightsChanges; }
   void ColWidthsChanged() override { ++ColWidthsChanges; }

@@ -837,16 +837,16 @@ TEST_F(ListeSelecFenetre, SelectionMontreeApresLaDisposition) {
     const auto Visible = [&g, LRang] {
       TDrawInfoListe D;
       g.CalcDrawInfo(D);
-      return LRang >= g.GetTopRow() && LRang <= D.LastFullVisibleRow;
+      return LRang >= g.Position().GetTopRow() && LRang <= D.LastFullVisibleRow;
     };
     EXPECT_EQ(Visible(), c.Montree) << c.Nom;
     // The user scrolls back to the top; the next layout shows the selection again, or leaves the scroll.
-    g.SetTopRow(g.Tailles().GetFixedRows() + 5);
-    EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 5) << c.Nom;
+    g.Position().SetTopRow(g.Tailles().GetFixedRows() + 5);
+    EXPECT_EQ(g.Position().GetTopRow(), g.Tailles().GetFixedRows() + 5) << c.Nom;
     l->Actualiser(true);
     EXPECT_EQ(Visible(), c.Montree) << c.Nom;
     if (!c.Montree) {
-      EXPECT_EQ(g.GetTopRow(), g.Tailles().GetFixedRows() + 5) << c.Nom;
+      EXPECT_EQ(g.Position().GetTopRow(), g.Tailles().GetFixedRows() + 5) << c.Nom;
     }
   }
 }

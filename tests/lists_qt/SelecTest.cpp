@@ -352,7 +352,7 @@ TEST_P(CapturesSelec, ListeMontreSaSelection) {
   l->show();
   QCoreApplication::processEvents();
   TOrvikListe& g = *l->Grille();
-  EXPECT_GT(g.GetTopRow(), g.Tailles().GetFixedRows());
+  EXPECT_GT(g.Position().GetTopRow(), g.Tailles().GetFixedRows());
   EXPECT_EQ(l->ListeChoix().Tris().GetNombreTris(), 2);
   GarderImageTest(CaptureLisible(l, "liste-selec-selection-" + Suffixe()), "liste-selec-selection-" + Suffixe());
 }

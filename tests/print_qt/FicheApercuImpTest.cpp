@@ -161,7 +161,7 @@ TEST_F(Apercu, PagesBoutonsEtMiniatures) {
   EXPECT_EQ(F->ListeMiniatures->LibelleExtraction().GetCaption(), u"100%");
   Clic(F->BoutonPageSuiv);
   EXPECT_EQ(F->PageCourante(), 2);
-  EXPECT_EQ(F->ListeMiniatures->Grille()->GetCurrent().Y, 1);
+  EXPECT_EQ(F->ListeMiniatures->Grille()->Position().GetCurrent().Y, 1);
   Clic(F->BoutonDernierePage);
   EXPECT_EQ(F->PageCourante(), 3);
   EXPECT_FALSE(F->BoutonPageSuiv->GetEnabled());

@@ -483,7 +483,7 @@ TEST_P(CapturesAdminWindows, ReservationsTab) {
   ASSERT_EQ(F->Reservations().size(), 2u);
   // The title, the creation row, then every reservation from the first.
   EXPECT_EQ(F->ListeReservations->Tailles().GetFixedRows(), 2);
-  EXPECT_EQ(F->ListeReservations->GetTopRow(), 2);
+  EXPECT_EQ(F->ListeReservations->Position().GetTopRow(), 2);
   F->resize(760, 480);
   F->show();
   Boucle();
