@@ -218,7 +218,7 @@ TEST(Sessions, SessionTenueApresSaFermetureEtLaFinDuGestionnaire) {
   EXPECT_EQ(tenue->GetQui()->GetIdent(), 7u);
   EXPECT_EQ(tenue->GetNbSessionsEmpilees(), 0);
   tenue = nullptr;
-  EXPECT_EQ(infos->GetNomPoste(), u"poste-1");  // counted apart from its session
+  EXPECT_EQ(infos->GetNomPoste(), u"poste-1");  // holding the information keeps its session
 }
 
 // Each kind's information lies in its session: a caller that holds only the information keeps it whole, and the
