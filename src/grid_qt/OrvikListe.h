@@ -357,7 +357,6 @@ class TOrvikListe : public TWinControl, public TControleDrag {
   TFrappeListe FFrappe{*this};
   uint32_t FLignePivot = 0;
   TListCoord PremiereCelluleSelection() const { return FSelection.PremiereCelluleSelection(); }
-  // The selection test; ADemander: an ordinary row is submitted to the panel.
   // Mouse.
   uint8_t FEtatGrille = 0;
   uint8_t FEtatCurseur = 0;
