@@ -195,9 +195,23 @@ class TSlots {
   TItem& operator[](int32_t i) noexcept { return Entrees()[i]; }
   const TItem& operator[](int32_t i) const noexcept { return Entrees()[i]; }
 
-  // Makes the slots this value's own (copy on write).
+  // Makes the slots this value's own (copy on write). Every write asks first: the test stays inline, the copy
+  // (rare) apart.
   void Unique() {
-    if (!Partage()) return;
+    if (Partage()) [[unlikely]]
+      Dupliquer();
+  }
+  // Frees a block whose entries were all moved out and destroyed (never shared).
+  void LibererVide() noexcept {
+    std::free(FBloc);
+    FBloc = Vide();
+  }
+
+ private:
+  TEnteteSlots* FBloc = Vide();
+
+  // Unique's copy of a shared table.
+  [[gnu::noinline]] void Dupliquer() {
     int32_t n = Longueur();
     TSlots LCopie = Allouer(n);
     const uint8_t* c = Controles();
@@ -212,15 +226,6 @@ class TSlots {
     std::memcpy(cc + n, c + n, CGroupe);  // the copies past the end
     *this = std::move(LCopie);
   }
-  // Frees a block whose entries were all moved out and destroyed (never shared).
-  void LibererVide() noexcept {
-    std::free(FBloc);
-    FBloc = Vide();
-  }
-
- private:
-  TEnteteSlots* FBloc = Vide();
-
   void Relacher() noexcept {
     if (!Assigne()) return;
     if (--FBloc->FCompteur == 0) {
