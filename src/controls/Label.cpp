@@ -115,8 +115,10 @@ TKVCustomLabel::TKVCustomLabel(TComponent* AOwner) : TCustomLabel(AOwner) {
   SetParentColor(false);
   SetParentFont(false);
   SetWidth(20);
-  SetShowAccelChar(false);
+  // The style first: the label's first measure is then in its own font, not in the font every control
+  // starts with, which nothing draws and a start would load for it alone.
   AppliquerStyle(false);
+  SetShowAccelChar(false);
 }
 
 void TKVCustomLabel::SetHint(StringView AHint) {

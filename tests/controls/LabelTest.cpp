@@ -1,7 +1,11 @@
 // Labels: the five styles and their fonts, colours, opacity and cursor; the
 // automatic hint, shown only when the caption is cut; the explicit hint that
-// stays; the height a wrapped caption needs.
+// stays; the height a wrapped caption needs; a new label measures its text in
+// its style's font only.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "BullesCommunesEssai.h"
 #include "OutilsTestControles.h"
@@ -10,6 +14,22 @@
 #include "drawing/CouleursControles.h"
 
 namespace {
+
+// The fake metrics, recording the fonts asked for.
+class TFabriqueMetriquesEspion final : public IFabriqueMetriquesPolice {
+ public:
+  std::shared_ptr<const IMetriquesPolice> Metriques(const TypeDescriptionPolice& APolice) override {
+    Demandes.push_back(APolice);
+    return FFactices->Metriques(APolice);
+  }
+  int32_t EmPourHauteurCellule(const TypeDescriptionPolice& APolice, int32_t ACellule) override {
+    return FFactices->EmPourHauteurCellule(APolice, ACellule);
+  }
+  std::vector<TypeDescriptionPolice> Demandes;
+
+ private:
+  std::shared_ptr<IFabriqueMetriquesPolice> FFactices = CreerFabriqueMetriquesFactices();
+};
 
 class Libelle : public TestControles {
  protected:
@@ -150,6 +170,21 @@ TEST_F(Libelle, HauteurPourUneLargeur) {
   L->SetAutoSize(true);
   EXPECT_EQ(L->GetWidth(), 19 * 5);
   EXPECT_EQ(L->GetHeight(), 11);
+}
+
+// The label is sized in its style's font: the font a control starts with is never measured (a start would
+// load a face for nothing).
+TEST_F(Libelle, UnNouveauLibelleNeMesureQueLaPoliceDeSonStyle) {
+  auto LEspion = std::make_shared<TFabriqueMetriquesEspion>();
+  FEnv->Metriques = LEspion;
+  auto* L = Dans<TKVLabel>();
+  ASSERT_FALSE(LEspion->Demandes.empty());
+  for (const TypeDescriptionPolice& D : LEspion->Demandes) {
+    EXPECT_EQ(D.Nom, L->Font().GetName());
+    EXPECT_EQ(D.Style, LEspion->Demandes.front().Style);
+    EXPECT_EQ(D.Em, LEspion->Demandes.front().Em);
+  }
+  EXPECT_EQ(L->GetHeight(), LEspion->Demandes.front().Em);  // the fake line height is the em
 }
 
 }  // namespace
