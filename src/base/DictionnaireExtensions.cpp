@@ -10,11 +10,17 @@
 
 void TDictionnaireExtensions::Vider() {
   if (EstVide()) return;
-  // Taken out before they are released: a release may come back to the dictionary.
-  TLien LEnLigne[CNbEnLigne];
-  for (int32_t i = 0; i < FNbEnLigne; ++i) LEnLigne[i].Echanger(FEnLigne[i].Extension);
+  // Taken out before they are released: a release may come back to the dictionary. Only the counted
+  // ones are kept, released last to first as before (a release that raises still ends the program).
+  IInterface* LARelacher[CNbEnLigne];
+  int32_t n = 0;
+  for (int32_t i = 0; i < FNbEnLigne; ++i)
+    if (IInterface* e = FEnLigne[i].Extension.Abandonner()) LARelacher[n++] = e;
   FNbEnLigne = 0;
   if (FExtensions.Count()) FExtensions.Clear();
+  [&]() noexcept {
+    while (n > 0) LARelacher[--n]->_Release();
+  }();
 }
 
 void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtension) {

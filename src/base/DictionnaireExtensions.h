@@ -80,6 +80,11 @@ class TDictionnaireExtensions {
       std::swap(FCompte, AAutre.FCompte);
     }
     IInterface* Get() const noexcept { return FExtension; }
+    // Empties the link; gives the extension whose count it held (nil when it held none).
+    IInterface* Abandonner() noexcept {
+      IInterface* e = std::exchange(FExtension, nullptr);
+      return FCompte ? e : nullptr;
+    }
 
    private:
     IInterface* FExtension = nullptr;

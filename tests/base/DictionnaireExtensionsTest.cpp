@@ -137,6 +137,58 @@ TEST(DictionnaireExtensions, EntriesWithoutACount) {
   }
 }
 
+// Emptying releases the counted extensions once their entries are gone (a release may look at the dictionary),
+// those of the table first, then the others the last added first; those without a count are not released.
+TEST(DictionnaireExtensions, EmptyingReleasesTheCountedOnesOnceTheirEntriesAreGone) {
+  struct TCas {
+    const char* Nom;
+    std::vector<bool> Comptes;   // each entry in order of addition: counted or not (from the fourth on, in the table)
+    std::vector<int> Relachees;  // the counted ones released, in order
+  };
+  const TCas cas[] = {{"une comptée", {true}, {0}},
+                      {"trois comptées", {true, true, true}, {2, 1, 0}},
+                      {"sans compte au milieu", {true, false, true}, {2, 0}},
+                      {"aucune comptée", {false, false}, {}},
+                      {"une dans la table", {true, true, false, true}, {3, 1, 0}}};
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.Nom);
+    TDictionnaireExtensions d;
+    std::vector<int> relachees;
+    class TVue : public TImplemente<TObjetInterfacable, IService> {
+     public:
+      TVue(int ANumero, const TGUID& AGuid, TDictionnaireExtensions& ADictionnaire, std::vector<int>& ARelachees)
+          : TImplemente(true), FNumero(ANumero), FGuid(AGuid), FDictionnaire(ADictionnaire), FRelachees(ARelachees) {}
+      ~TVue() override {
+        EXPECT_FALSE(FDictionnaire.Connait(FGuid)) << FNumero;
+        FRelachees.push_back(FNumero);
+      }
+      int Numero() override { return FNumero; }
+
+     private:
+      int FNumero;
+      TGUID FGuid;
+      TDictionnaireExtensions& FDictionnaire;
+      std::vector<int>& FRelachees;
+    };
+    std::vector<TRef<IService>> sansCompte;  // kept by the test
+    for (int i = 0; i < int(c.Comptes.size()); ++i) {
+      const TGUID g{0x55555555, 0, 0, {0, 0, 0, 0, 0, 0, 0, uint8_t(i)}};
+      TRef<IService> v = NouveauRef<TVue>(i, g, d, relachees);
+      if (c.Comptes[size_t(i)])
+        d.AjouterExtension(g, v.Get());
+      else
+        d.AjouterExtensionSansCompte(g, v.Get());
+      if (!c.Comptes[size_t(i)]) sansCompte.push_back(v);
+    }
+    EXPECT_TRUE(relachees.empty());
+    d.Vider();
+    EXPECT_TRUE(d.EstVide());
+    EXPECT_EQ(relachees, c.Relachees);
+    sansCompte.clear();
+    EXPECT_EQ(relachees.size(), c.Comptes.size());
+  }
+}
+
 TEST(DictionnaireExtensions, ProcessWideDictionaryBelongsToOneThread) {
   {
     TRef<IService> s = NouveauRef<TService>();
