@@ -627,11 +627,11 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
   const std::vector<TSessionParGuid> LSessions = SessionsParGuid();
   r.reserve(LSessions.size());
   for (const TSessionParGuid& e : LSessions) {
-    // (Named, not bound: the lambda below captures them.)
     const TGUID& id = e.Id;
     TSessionUtilisateur* const s = e.Session;
-    TypeAffichageSession l;
-    auto Commun = [&] {
+    // The line is made in place in the list, once the session is known to be shown.
+    const auto Commun = [&]() -> TypeAffichageSession& {
+      TypeAffichageSession& l = r.emplace_back();
       l.IdSession = id;
       l.IdInterlocuteur = s->GetIdInterlocuteur();
       TQui* q = s->GetQui();
@@ -640,6 +640,7 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       l.GetGenreIndividuGUC = q->GetGenreIndividu();
       l.HeureCreation = s->GetHeureCreation();
       l.Statut = s->GetDescriptionConnexion().Statut;
+      return l;
     };
     if (AFiltres.Contains(FAS_ClientExecutable) && EstClientExecutableCompte(s, id)) {
       auto i = Information<IInformationsSessionClientExecutable>(s);
@@ -648,7 +649,7 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       if (g != GAO_Client && g != GAO_ServeurDonnees && g != GAO_Relais && g != GAO_ServeurHttp &&
           g != GAO_ServiceWeb && g != GAO_ClientEchangeData)
         continue;
-      Commun();
+      TypeAffichageSession& l = Commun();
       l.GenreProduit = i->GetGenreProduit();
       l.GenreApplication = g;
       l.StrVersion = FInformationApplication
@@ -657,11 +658,9 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       l.NomPoste = i->GetNomPoste();
       l.ConnexionDirecte = i->GetConnexionDirecte();
       l.IdentifiantPasserelle = i->GetIdentifiantPasserelle();
-      r.push_back(std::move(l));
     } else if (AFiltres.Contains(FAS_ClientHttp) && EstClientHttpCompte(s, id)) {
-      Commun();
+      TypeAffichageSession& l = Commun();
       if (auto i = Information<IInformationsSessionClientHttp>(s)) l.NomEspace = i->GetNomEspace();
-      r.push_back(std::move(l));
     }
   }
   return r;
