@@ -1,5 +1,7 @@
 #include "Chiffreurs.h"
 
+#include <cstring>
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -31,6 +33,76 @@ const char* NomChiffreOpenSsl(const TAlgorithmeOuvert& AAlgo, size_t ALongueurCl
   }
   return nullptr;
 }
+
+// One run of a symmetric cipher, on a copy of its keyed context, without
+// OpenSSL's padding (added and checked here, so that deciphering in place
+// never shifts the bytes: a held-back block would).
+class TFluxSymetrique : public TFluxChiffre {
+ public:
+  TFluxSymetrique(EVP_CIPHER_CTX* AModele, const TBytes& AIV, uint32_t ALongueurBloc, bool AChiffrement)
+      : FLongueurBloc(ALongueurBloc), FContexte(EVP_CIPHER_CTX_new()) {
+    const bool ok = FContexte && EVP_CIPHER_CTX_copy(FContexte, AModele) == 1 &&
+                    (AChiffrement ? EVP_EncryptInit_ex(FContexte, nullptr, nullptr, nullptr, AIV.data())
+                                  : EVP_DecryptInit_ex(FContexte, nullptr, nullptr, nullptr, AIV.data())) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(FContexte, 0) == 1;
+    if (!ok) {
+      EVP_CIPHER_CTX_free(FContexte);
+      ErreurChiffrement();
+    }
+  }
+  ~TFluxSymetrique() override { EVP_CIPHER_CTX_free(FContexte); }
+  TFluxSymetrique(const TFluxSymetrique&) = delete;
+  TFluxSymetrique& operator=(const TFluxSymetrique&) = delete;
+
+  size_t Chiffrer(const uint8_t* AClair, size_t ALongueur, uint8_t* ASortie) override {
+    if (ALongueur > size_t(INT32_MAX)) ErreurChiffrement();
+    int n = 0;
+    VerifierOpenSslChiffrement(
+        ALongueur == 0 || EVP_EncryptUpdate(FContexte, ASortie, &n, AClair, static_cast<int>(ALongueur)) == 1,
+        SChiffrementImpossible, u"EVP_EncryptUpdate");
+    FClairs += ALongueur;
+    return static_cast<size_t>(n);
+  }
+  size_t FinirChiffrement(uint8_t* ASortie) override {
+    uint8_t LBourrage[32];
+    const size_t LNombre = FLongueurBloc - FClairs % FLongueurBloc;
+    std::memset(LBourrage, static_cast<int>(LNombre), LNombre);
+    int n1 = 0, n2 = 0;
+    const bool ok = EVP_EncryptUpdate(FContexte, ASortie, &n1, LBourrage, static_cast<int>(LNombre)) == 1 &&
+                    EVP_EncryptFinal_ex(FContexte, ASortie + n1, &n2) == 1;
+    VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptFinal_ex");
+    return static_cast<size_t>(n1 + n2);
+  }
+  bool Dechiffrer(uint8_t* AOctets, size_t ALongueur) override {
+    if (ALongueur % FLongueurBloc || ALongueur > size_t(INT32_MAX)) return false;
+    int n = 0;
+    if (ALongueur && (EVP_DecryptUpdate(FContexte, AOctets, &n, AOctets, static_cast<int>(ALongueur)) != 1 ||
+                      static_cast<size_t>(n) != ALongueur)) {
+      ERR_clear_error();
+      return false;
+    }
+    return true;
+  }
+  bool FinirDechiffrement(uint8_t* AOctets, size_t ALongueur, size_t& AClairs) override {
+    if (ALongueur == 0 || !Dechiffrer(AOctets, ALongueur)) return false;
+    // PKCS #7: the last byte says how many bytes of that value end the run.
+    const size_t v = AOctets[ALongueur - 1];
+    bool ok = v >= 1 && v <= FLongueurBloc;
+    for (size_t k = 1; ok && k <= v; ++k) ok = AOctets[ALongueur - k] == v;
+    if (!ok) {
+      OPENSSL_cleanse(AOctets, ALongueur);
+      return false;
+    }
+    AClairs = ALongueur - v;
+    return true;
+  }
+  size_t LongueurBloc() const override { return FLongueurBloc; }
+
+ private:
+  size_t FLongueurBloc;
+  EVP_CIPHER_CTX* FContexte;
+  size_t FClairs = 0;
+};
 
 // AES or triple DES in CBC mode with PKCS #7 padding. The key is held only by
 // the two keyed OpenSSL contexts; every call restarts from the IV.
@@ -156,6 +228,10 @@ class TChiffreurSymetrique : public TChiffreur {
     return true;
   }
 
+  std::unique_ptr<TFluxChiffre> Flux(bool AChiffrement) {
+    return std::make_unique<TFluxSymetrique>(AChiffrement ? FChiffrer : FDechiffrer, FIV, FLongueurBloc, AChiffrement);
+  }
+
  private:
   void Liberer_() {
     EVP_CIPHER_CTX_free(FChiffrer);
@@ -258,6 +334,11 @@ bool DechiffrerParCopie(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) 
   return true;
 }
 }  // namespace
+
+std::unique_ptr<TFluxChiffre> CommencerFlux(IChiffreur* AChiffreur, bool AChiffrement) {
+  auto* s = dynamic_cast<TChiffreurSymetrique*>(AChiffreur);
+  return s ? s->Flux(AChiffrement) : nullptr;
+}
 
 void TChiffreur::ChiffrerEnPlace(TBytes& AOctets, size_t ADebut) { ChiffrerParCopie(this, AOctets, ADebut); }
 bool TChiffreur::EssayerDechiffrerEnPlace(TBytes& AOctets, size_t ADebut) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -81,6 +82,28 @@ bool EssayerDechiffrerEnPlace(IChiffreur* AChiffreur, TBytes& AOctets, size_t AD
 // AOctets (no gathering copy); any other cipher gathers them first. The parts
 // must not lie in AOctets.
 void ChiffrerParties(IChiffreur* AChiffreur, std::span<const TPartieClaire> AParties, TBytes& AOctets);
+
+// A CBC run enciphered or deciphered a piece at a time, with the padding of
+// the one-shot calls (PKCS #7): the same bytes as Chiffrer or Dechiffrer of
+// the whole run. Made by CommencerFlux for the symmetric ciphers only.
+class TFluxChiffre {
+ public:
+  virtual ~TFluxChiffre() = default;
+  // Enciphering: the clear bytes follow those before; the whole blocks done
+  // are written at ASortie (room for ALongueur + one block), their count returned.
+  virtual size_t Chiffrer(const uint8_t* AClair, size_t ALongueur, uint8_t* ASortie) = 0;
+  // The padding and the last blocks, written at ASortie (room for two blocks).
+  virtual size_t FinirChiffrement(uint8_t* ASortie) = 0;
+  // Deciphering in place of whole blocks that follow those before (never the
+  // last block of the run, which FinirDechiffrement takes); false when it fails.
+  virtual bool Dechiffrer(uint8_t* AOctets, size_t ALongueur) = 0;
+  // The end of the run in place (whole blocks, one at least); false when it
+  // does not decipher, else the clear bytes' count, the padding off.
+  virtual bool FinirDechiffrement(uint8_t* AOctets, size_t ALongueur, size_t& AClairs) = 0;
+  virtual size_t LongueurBloc() const = 0;
+};
+// Nil when the cipher is not a symmetric one.
+std::unique_ptr<TFluxChiffre> CommencerFlux(IChiffreur* AChiffreur, bool AChiffrement);
 
 // Process-wide choice made by TesterChiffreurAes.
 bool UtiliserCryptoApiSansIV();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +174,57 @@ TEST(Chiffreurs, PartiesCommeLeToutRassemble) {
       ASSERT_TRUE(EssayerDechiffrerEnPlace(c.Get(), b, LDebut.size()));
       EXPECT_TRUE(b == LDebut + LTout);
     }
+  }
+}
+
+TEST(Chiffreurs, FluxCommeLeToutEnUneFois) {
+  // Pieces cut inside and across blocks, empty ones and a large one: the run enciphers as the one-shot call does, and
+  // its bytes decipher in place a run of whole blocks at a time, the last block with its padding at the end.
+  const std::vector<std::vector<size_t>> LDecoupes = {
+      {}, {0}, {1}, {15}, {16}, {17}, {5, 11}, {5, 12, 0, 3}, {16, 16, 1}, {28, (size_t{1} << 17) + 1, 32}};
+  for (const TRef<IChiffreur>& c :
+       {CreerChiffreurAes(TBytes(32, 3), TBytes(16, 9)), CreerChiffreurAes(TBytes(16, 7), TBytes()),
+        CreerChiffreurSymetrique(CAlgo3DesCbc, TBytes(24, 5), TBytes(8, 1))}) {
+    for (const std::vector<size_t>& LTailles : LDecoupes) {
+      std::unique_ptr<TFluxChiffre> e = CommencerFlux(c.Get(), true);
+      ASSERT_TRUE(e);
+      const size_t LBloc = e->LongueurBloc();
+      TBytes LTout, LChiffre;
+      for (size_t t : LTailles) {
+        TBytes p(t, 0);
+        for (size_t i = 0; i < t; ++i) p[i] = static_cast<uint8_t>(LTout.size() + i * 13 + 5);
+        LTout += p;
+        TBytes LSortie(t + LBloc, 0);
+        LSortie.resize(e->Chiffrer(p.data(), p.size(), LSortie.data()));
+        LChiffre += LSortie;
+      }
+      TBytes LFin(2 * LBloc, 0);
+      LFin.resize(e->FinirChiffrement(LFin.data()));
+      LChiffre += LFin;
+      SCOPED_TRACE(std::to_string(LTailles.size()) + " pieces, " + std::to_string(LTout.size()) + " bytes");
+      EXPECT_EQ(LChiffre, c->Chiffrer(LTout));
+      std::unique_ptr<TFluxChiffre> d = CommencerFlux(c.Get(), false);
+      ASSERT_TRUE(d);
+      TBytes b = LChiffre;
+      const size_t LAvantFin = b.size() - LBloc;
+      for (size_t k = 0; k < LAvantFin; k += 3 * LBloc)
+        ASSERT_TRUE(d->Dechiffrer(b.data() + k, std::min(3 * LBloc, LAvantFin - k)));
+      size_t LClairs = 0;
+      ASSERT_TRUE(d->FinirDechiffrement(b.data() + LAvantFin, LBloc, LClairs));
+      b.resize(LAvantFin + LClairs);
+      EXPECT_TRUE(b == LTout);
+    }
+    // A last block whose padding is wrong (the clear block of bytes 0) is refused and wiped; a piece that is not
+    // whole blocks is refused.
+    std::unique_ptr<TFluxChiffre> e = CommencerFlux(c.Get(), true);
+    const size_t LBloc = e->LongueurBloc();
+    TBytes LMauvais(LBloc, 0);
+    ASSERT_EQ(e->Chiffrer(TBytes(LBloc, 0).data(), LBloc, LMauvais.data()), LBloc);
+    std::unique_ptr<TFluxChiffre> d = CommencerFlux(c.Get(), false);
+    size_t LClairs = 0;
+    EXPECT_FALSE(d->FinirDechiffrement(LMauvais.data(), LBloc, LClairs));
+    EXPECT_EQ(LMauvais, TBytes(LBloc, 0));
+    EXPECT_FALSE(CommencerFlux(c.Get(), false)->Dechiffrer(LMauvais.data(), LBloc - 1));
   }
 }
 
