@@ -22,6 +22,8 @@ struct IConnecteurServiceCommunication : IConnecteurInterlocuteur {
   virtual TRef<IInvocateurAbonnesServiceCommunication> GetAbonnes() = 0;
   virtual void DemarrerThread() = 0;
   virtual void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) = 0;
+  virtual bool DemanderEnvoiPartie(TypeCanal ACanal, TBytes& APartie, int32_t AIdEchange, bool APremiere) = 0;
+  virtual bool SuivreCorpsCanal(TypeCanal ACanal, ISuiviCorps* ASuivi, bool AInscrire) = 0;
   virtual void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) = 0;
   virtual void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) = 0;
   // Kept for every service the connector makes (ServiceCommunication.h).
@@ -52,6 +54,12 @@ class TConnecteurServiceCommunication : public TImplemente<TObjetInterfacable, I
     if (FService) FService->DemarrerThread();
   }
   void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) override;
+  bool DemanderEnvoiPartie(TypeCanal ACanal, TBytes& APartie, int32_t AIdEchange, bool APremiere) override {
+    return FService && FService->DemanderEnvoiPartie(ACanal, APartie, AIdEchange, APremiere);
+  }
+  bool SuivreCorpsCanal(TypeCanal ACanal, ISuiviCorps* ASuivi, bool AInscrire) override {
+    return FService && FService->SuivreCorpsCanal(ACanal, ASuivi, AInscrire);
+  }
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override {
     if (FService) FService->DemanderDiffusionParametre(ACanal, AParametre);
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "base/GrandsBlocs.h"
 #include "base/OrdreOctets.h"
@@ -15,6 +16,10 @@ constexpr size_t CTailleEntete14 = 16;
 constexpr size_t CTailleEntete3 = 36;
 // Room for the padding of a cipher's block (16 bytes for AES).
 constexpr size_t CTailleBlocMax = 16;
+// From this payload on, a format-14 message is enciphered and written a slice of CTaillePartie bytes at a time: the
+// peer may decipher each slice as it arrives while the next ones are enciphered.
+constexpr size_t CSeuilEnvoiEnParties = size_t(512) << 10;
+constexpr size_t CTaillePartie = size_t(128) << 10;
 
 [[noreturn]] void ErreurFormat() { throw Exception(ChargerRessource(SDonneesRecuesFormatIncorrect)); }
 
@@ -119,6 +124,7 @@ void TIntermediaireServiceCommunication::AfterConstruction() {
   FAbonne = NouveauRef<TAbonneServiceCommunicationPourIntermediaire>(FReference.Get());
   if (TRef<IInvocateurAbonnesServiceCommunication> LAbonnes = FConnecteur->GetAbonnes())
     LAbonnes->Abonner(FAbonne.Get(), false);
+  FSuiviInscrit = FGenre == CFormatEchange14 && FConnecteur->SuivreCorpsCanal(FCanal, this, true);
 }
 
 TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
@@ -131,13 +137,27 @@ TIntermediaireServiceCommunication::~TIntermediaireServiceCommunication() {
         LAbonnes->Desabonner(FAbonne.Get());
     });
     SansLever("~TIntermediaireServiceCommunication", [this, LCanal] {
+      if (FSuiviInscrit) FConnecteur->SuivreCorpsCanal(LCanal, this, false);
       FConnecteur->DemanderFermetureCanal(LCanal, ChargerRessource(SCanalCommunicationFerme));
     });
   }
   if (FReference) FReference->SetReference(nullptr);
 }
 
+void TIntermediaireServiceCommunication::ArreterSuiviCorps() {
+  if (!FSuiviInscrit) return;
+  FSuiviInscrit = false;
+  FCorpsSuivi = {};
+  SansLever("TIntermediaireServiceCommunication::ArreterSuiviCorps",
+            [this] { FConnecteur->SuivreCorpsCanal(FCanal, this, false); });
+}
+
 void TIntermediaireServiceCommunication::DefinirCleChiffrement(const TBytes& ACle) {
+  if (FCorpsSuivi.Flux && !FCorpsSuivi.Perdu) {
+    // Part of the message was deciphered with the key it began with: it cannot be delivered, nor the channel trusted.
+    FCorpsSuivi.Perdu = true;
+    DemanderFermeture(ChargerRessource(SCleChangeePendantMessage));
+  }
   FChiffreurCle = CreerChiffreurCommunication(ACle);
   if (FDeclarationRecue && FChiffreurCle) Confirmer(TypeConfirmationCanal::tctConfirme);
 }
@@ -186,6 +206,10 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
     EcrireGuidLE(LIds + CTailleGuid, AIdCible);
     const std::array<TVueOctets, 3> LCharge = ADonnees.Parties();
     const TPartieClaire LParties[] = {LCharge[0], LCharge[1], LCharge[2], TPartieClaire(LIds, sizeof LIds)};
+    if (ADonnees.size() >= CSeuilEnvoiEnParties &&
+        EnvoyerEnParties(LChiffreur, LMessage.data(), LParties,
+                         (AAutorisations & AutorisationSignalIntermediaire) ? -1 : 0))
+      return;
     ChiffrerParties(LChiffreur, LParties, LMessage);
     EcrireLE<int32_t>(LMessage.data() + 12, static_cast<int32_t>(LMessage.size() - CTailleEntete14));
   } else if (FGenre == CFormatEchange3) {
@@ -234,6 +258,97 @@ void TIntermediaireServiceCommunication::Envoyer(const TGUID& AIdSource, const T
   FConnecteur->DemanderEnvoiDonnees(FCanal, LMessage, (AAutorisations & AutorisationSignalIntermediaire) ? -1 : 0);
 }
 
+bool TIntermediaireServiceCommunication::EnvoyerEnParties(IChiffreur* AChiffreur, const uint8_t* AEnTete,
+                                                          std::span<const TPartieClaire> AParties, int32_t AIdEchange) {
+  std::unique_ptr<TFluxChiffre> LFlux = CommencerFlux(AChiffreur, true);
+  if (!LFlux) return false;
+  const size_t LBloc = LFlux->LongueurBloc();
+  size_t LClairs = 0;
+  for (const TPartieClaire& p : AParties) LClairs += p.size();
+  const size_t LChiffres = LBloc * (LClairs / LBloc + 1);
+  const auto LNouvelle = [&](size_t ADebut) {
+    TBytes r;
+    ReserverGrandBloc(r, ADebut + CTaillePartie + 2 * LBloc);
+    return r;
+  };
+  // The first slice begins with the frame's header and the message's.
+  TBytes LPartie = LNouvelle(CTailleEnTeteMessage + CTailleEntete14);
+  AgrandirSansRemplir(LPartie, CTailleEnTeteMessage + CTailleEntete14);
+  EcrireEnTeteMessage(LPartie.data(), CTailleEntete14 + LChiffres);
+  std::memcpy(LPartie.data() + CTailleEnTeteMessage, AEnTete, CTailleEntete14);
+  EcrireLE<int32_t>(LPartie.data() + CTailleEnTeteMessage + 12, static_cast<int32_t>(LChiffres));
+  bool LPremiere = true;
+  const auto LEcrire = [&](int32_t AId) {
+    if (!FConnecteur->DemanderEnvoiPartie(FCanal, LPartie, AId, LPremiere)) return false;
+    LPremiere = false;
+    LPartie = LNouvelle(0);
+    return true;
+  };
+  for (const TPartieClaire& p : AParties)
+    for (size_t k = 0; k < p.size();) {
+      const size_t n = std::min(p.size() - k, CTaillePartie - std::min(CTaillePartie, LPartie.size()));
+      const size_t LAvant = LPartie.size();
+      AgrandirSansRemplir(LPartie, LAvant + n + LBloc);
+      LPartie.resize(LAvant + LFlux->Chiffrer(p.data() + k, n, LPartie.data() + LAvant));
+      k += n;
+      if (LPartie.size() + LBloc > CTaillePartie && !LEcrire(0)) return !LPremiere;
+    }
+  const size_t LAvant = LPartie.size();
+  AgrandirSansRemplir(LPartie, LAvant + 2 * LBloc);
+  LPartie.resize(LAvant + LFlux->FinirChiffrement(LPartie.data() + LAvant));
+  return LEcrire(AIdEchange) || !LPremiere;
+}
+
+bool TIntermediaireServiceCommunication::CommencerCorpsSuivi(const uint8_t* ACorps, size_t ALongueur) {
+  if (LireLE<int32_t>(ACorps) != FGenre || uint64_t{LireLE<uint32_t>(ACorps + 12)} != ALongueur - CTailleEntete14)
+    return false;
+  TCorpsSuivi s;
+  try {
+    s.Chiffreur = TRef<IChiffreur>(ChiffreurPour(LireLE<int32_t>(ACorps + 4), true));
+    if (s.Chiffreur) s.Flux = CommencerFlux(s.Chiffreur.Get(), false);
+  } catch (const Exception& e) {
+    if (EstGraveNePasIgnorer(e)) throw;
+    return false;
+  }
+  // Whole blocks only: what cannot be deciphered is left to the delivery, which says so.
+  if (!s.Flux || (ALongueur - CTailleEntete14) % s.Flux->LongueurBloc()) return false;
+  s.Longueur = ALongueur;
+  FCorpsSuivi = std::move(s);
+  return true;
+}
+
+void TIntermediaireServiceCommunication::SuivreCorps(TypeCanal, uint8_t* ACorps, size_t ARecus, size_t ALongueur) {
+  TCorpsSuivi& s = FCorpsSuivi;
+  // The message before waits to be delivered: this one is deciphered whole, unless its turn comes before its end.
+  if (s.Entier || FCanal == CCanalAucun) return;
+  if (!s.Flux &&
+      (ALongueur < CTailleEntete14 + 32 || ARecus < CTailleEntete14 || !CommencerCorpsSuivi(ACorps, ALongueur)))
+    return;
+  if (ALongueur != s.Longueur) s.Perdu = true;
+  // The whole blocks that have come so far, but the last one of the message (its padding, checked at the delivery).
+  const size_t LBloc = s.Flux->LongueurBloc();
+  const size_t LJusque = std::min((ARecus - CTailleEntete14) / LBloc * LBloc, s.Longueur - CTailleEntete14 - LBloc);
+  if (!s.Perdu && LJusque > s.Faits) {
+    if (s.Flux->Dechiffrer(ACorps + CTailleEntete14 + s.Faits, LJusque - s.Faits))
+      s.Faits = LJusque;
+    else
+      s.Perdu = true;
+  }
+  if (ARecus >= ALongueur) s.Entier = ACorps;
+}
+
+bool TIntermediaireServiceCommunication::FinirCorpsSuivi(TCorpsSuivi& ASuivi, TBytes& AMessage, size_t ADebut) {
+  const size_t LBloc = ASuivi.Flux->LongueurBloc();
+  const size_t LChiffres = AMessage.size() - ADebut;
+  size_t LClairs = 0;
+  if (ASuivi.Perdu || LChiffres % LBloc || LChiffres < LBloc ||
+      !ASuivi.Flux->Dechiffrer(AMessage.data() + ADebut + ASuivi.Faits, LChiffres - LBloc - ASuivi.Faits) ||
+      !ASuivi.Flux->FinirDechiffrement(AMessage.data() + AMessage.size() - LBloc, LBloc, LClairs))
+    return false;
+  AMessage.resize(AMessage.size() - LBloc + LClairs);
+  return true;
+}
+
 void TIntermediaireServiceCommunication::DeclarerPairFormat3(int32_t AIdEchange, int32_t AAutorisations) {
   // The old peer has no identifier of its own: IdPair stands for it, as one remote interlocutor.
   TypeInfoInterlocuteursConnectesPortableEtDeclarant LInfos;
@@ -260,6 +375,9 @@ void TIntermediaireServiceCommunication::DemanderFermeture(const String& ARaison
 
 bool TIntermediaireServiceCommunication::Lire(TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange,
                                               int32_t& AAutorisations, TVueOctets& ADonnees) {
+  // The message followed as it arrived, when this is it (its array, still alive, is this one).
+  TCorpsSuivi LSuivi;
+  if (FCorpsSuivi.Entier && FCorpsSuivi.Entier == AMessage.data()) LSuivi = std::exchange(FCorpsSuivi, {});
   if (AMessage.size() < 4 || LireLE<int32_t>(AMessage.data()) != FGenre) ErreurFormat();
   const size_t LEntete = FGenre == CFormatEchange14 ? CTailleEntete14 : CTailleEntete3;
   if (AMessage.size() < LEntete || AMessage.size() - LEntete != uint64_t{LireLE<uint32_t>(AMessage.data() + 12)})
@@ -270,7 +388,9 @@ bool TIntermediaireServiceCommunication::Lire(TBytes& AMessage, TGUID& AIdSource
     // Deciphered where it arrived; the payload is read there, between the header and the identifiers.
     IChiffreur* LChiffreur = ChiffreurPour(AAutorisations, true);
     if (!LChiffreur) return false;  // a notification that needs the channel key, before one
-    if (!EssayerDechiffrerEnPlace(LChiffreur, AMessage, LEntete))
+    if (LSuivi.Flux ? LSuivi.Chiffreur.Get() != LChiffreur || AMessage.size() != LSuivi.Longueur ||
+                          !FinirCorpsSuivi(LSuivi, AMessage, LEntete)
+                    : !EssayerDechiffrerEnPlace(LChiffreur, AMessage, LEntete))
       throw EExceptionChiffrement(ChargerRessource(SEchecOperationChiffrement));
     const size_t n = AMessage.size() - LEntete;
     if (n == 0) return false;
@@ -381,6 +501,7 @@ void TIntermediaireServiceCommunication::TraiterErreur(const String& AErreur) {
 void TIntermediaireServiceCommunication::FermerCanal() {
   if (FCanal == CCanalAucun) return;
   TRef<IIntermediaire> LGarde(this);
+  if (FConnecteur) ArreterSuiviCorps();
   FCanal = CCanalAucun;
   if (FConnecteur)
     SansLever("~TIntermediaireServiceCommunication", [this] {

@@ -43,6 +43,8 @@ inline constexpr TGUID IdDemandeFormat3 = "{1776CAEA-EAFE-41E1-B08C-067413C03608
 
 inline constexpr TChaineRessource SDonneesRecuesFormatIncorrect{u"Les données reçues ont un format incorrect"};
 inline constexpr TChaineRessource SCleChiffrementNonDefinie{u"Clé de chiffrement non définie."};
+inline constexpr TChaineRessource SCleChangeePendantMessage{
+    u"La clé de chiffrement du canal a changé pendant la réception d'un message."};
 inline constexpr TChaineRessource SFermetureNegocieeCanal{u"Fermeture négociée du canal de communication."};
 inline constexpr TChaineRessource SErreurInterneEchange{u"Erreur interne"};
 inline constexpr TChaineRessource SConnexionRejetee{
@@ -115,7 +117,13 @@ class TIntermediaireServiceCommunication;
 // The intermediary of one channel of a communication service. It keeps itself
 // alive from its creation until the first data arrive or the channel closes;
 // then the routes that hold it decide its life.
-class TIntermediaireServiceCommunication : public TIntermediaireCanal {
+//
+// A large format-14 message is deciphered as it arrives when the service's loop runs on the intermediary's thread (in
+// line): the intermediary hears each read of its body (ISuiviCorps) and deciphers where they lie the whole blocks that
+// have come so far, the last block kept for the padding check when the message is delivered. Only the message at the
+// head is followed: one that begins while the one before waits to be delivered is deciphered whole, as every message
+// is elsewhere. A change of the channel key while a message is followed closes the channel.
+class TIntermediaireServiceCommunication : public TIntermediaireCanal, private ISuiviCorps {
  public:
   TIntermediaireServiceCommunication(IInterlocuteur* AInterlocuteur, IConnecteurServiceCommunication* AConnecteur,
                                      TypeCanal ACanal, const String& ANomCanal);
@@ -154,6 +162,10 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   TBytes ChiffrerMessage(const TBytes& AOctets, int32_t AAutorisations);
   TBytes DechiffrerMessage(const TBytes& AOctets, int32_t AAutorisations);
   void DeclarerPairFormat3(int32_t AIdEchange, int32_t AAutorisations);
+  // A large format-14 message enciphered and written a slice at a time (AEnTete: its 16-byte header, length
+  // field left to fill); false, nothing written, when the cipher or the channel cannot.
+  bool EnvoyerEnParties(IChiffreur* AChiffreur, const uint8_t* AEnTete, std::span<const TPartieClaire> AParties,
+                        int32_t AIdEchange);
   // Checks and deciphers one message where it lies in AMessage; ADonnees: the payload, a view of AMessage.
   // False when nothing is to be delivered.
   bool Lire(TBytes& AMessage, TGUID& AIdSource, TGUID& AIdCible, int32_t& AIdEchange, int32_t& AAutorisations,
@@ -178,6 +190,28 @@ class TIntermediaireServiceCommunication : public TIntermediaireCanal {
   bool FFinFermetureFaite = false;
   bool FDeclarationRecue = false;
   bool FConfirme = false;
+  // The large message followed as it arrives (SuivreCorps): the run of its cipher, the cipher it began with, its
+  // cipher bytes deciphered so far, where it lies once whole (nil before), and whether it can no longer be
+  // delivered (its key changed, or it went wrong after bytes were deciphered in place).
+  struct TCorpsSuivi {
+    std::unique_ptr<TFluxChiffre> Flux;
+    TRef<IChiffreur> Chiffreur;
+    size_t Longueur = 0;
+    size_t Faits = 0;
+    const uint8_t* Entier = nullptr;
+    bool Perdu = false;
+  };
+  TCorpsSuivi FCorpsSuivi;
+  bool FSuiviInscrit = false;  // the service lets it follow the large bodies of its channel
+
+  void SuivreCorps(TypeCanal ACanal, uint8_t* ACorps, size_t ARecus, size_t ALongueur) override;
+  // Begins to follow the body at ACorps (its header there); false when it cannot be followed.
+  bool CommencerCorpsSuivi(const uint8_t* ACorps, size_t ALongueur);
+  // The service no longer calls SuivreCorps.
+  void ArreterSuiviCorps();
+  // Ends the deciphering of the followed message AMessage (ASuivi, its header ADebut bytes) where it lies; false
+  // when it does not decipher.
+  static bool FinirCorpsSuivi(TCorpsSuivi& ASuivi, TBytes& AMessage, size_t ADebut);
 };
 
 // The interlocutor of a process over one communication service.

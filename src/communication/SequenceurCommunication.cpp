@@ -538,6 +538,9 @@ void TSequenceurCommunication::TraiterLecture(TParamReadFile& AParam, int32_t AC
     if (LDonnees.CorpsEnCours()) {
       // A large message arriving in its own array (byte streams only).
       LDonnees.CorpsRecu += ANbOctets;
+      if (FSuiviCorps)
+        FSuiviCorps->SuivreCorps(LCanal, LDonnees.Corps.data(), std::min(LDonnees.CorpsRecu, LDonnees.LongueurCorps),
+                                 LDonnees.LongueurCorps);
       if (LDonnees.CorpsRecu < LDonnees.LongueurCorps) {
         const size_t LLecture = PreparerLectureCorps(LDonnees, CanalConfirme(LCanal));
         if (!NoterProgres(LCanal, LDonnees)) return;

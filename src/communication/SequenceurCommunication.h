@@ -260,6 +260,19 @@ class TParamWriteFile : public TParamCommunication {
 
 // ---- the sequencer
 
+// Hears, on the sequencer's thread, the body of each large framed message as it
+// arrives in its own array: after each read, ARecus of its ALongueur bytes are
+// in at ACorps (an address that may change from one read to the next, never
+// after the last). It may change the bytes received in place; the array is
+// then delivered as it is.
+class ISuiviCorps {
+ public:
+  virtual void SuivreCorps(TypeCanal ACanal, uint8_t* ACorps, size_t ARecus, size_t ALongueur) = 0;
+
+ protected:
+  ~ISuiviCorps() = default;
+};
+
 // What the thread of a sequencer hears of its channels, on the sequencer's
 // thread, so that another thread may write on an idle channel itself: a channel
 // that opens (before the subscriber hears of it), one that closes (before its
@@ -296,6 +309,8 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   void DemanderEcritureBrute(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
   // Before Initialiser; nil: none.
   void SetSurveillant(ISurveillantCanaux* ASurveillant) noexcept { FSurveillant = ASurveillant; }
+  // Before Initialiser; nil: none.
+  void SetSuiviCorps(ISuiviCorps* ASuivi) noexcept { FSuiviCorps = ASuivi; }
 
   bool EncapsulerMessages() const noexcept { return FEncapsulerMessages; }
   const std::vector<TypeCanal>& Canaux() const noexcept { return FCanaux; }
@@ -375,6 +390,7 @@ class TSequenceurCommunication : public TSequenceurOperationsOverlapped {
   TRef<IAbonneSequenceurCommunication> FAbonne;
   TRef<IPointDAttacheCanauxCommunication> FPointDAttache;
   ISurveillantCanaux* FSurveillant = nullptr;
+  ISuiviCorps* FSuiviCorps = nullptr;
   bool FEncapsulerMessages;
   std::vector<TypeCanal> FCanaux;
   // The same, to tell an open channel at once, and the operations of each (a

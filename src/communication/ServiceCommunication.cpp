@@ -46,6 +46,12 @@ class TServiceCommunication : public TImplemente<TObjetInterfacable, IServiceCom
     if (FThread) FThread->DemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange);
     ADonnees.clear();
   }
+  bool DemanderEnvoiPartie(TypeCanal ACanal, TBytes& APartie, int32_t AIdEchange, bool APremiere) override {
+    return FThread && FThread->DemanderEnvoiPartie(ACanal, std::move(APartie), AIdEchange, APremiere);
+  }
+  bool SuivreCorpsCanal(TypeCanal ACanal, ISuiviCorps* ASuivi, bool AInscrire) override {
+    return FThread && FThread->SuivreCorpsCanal(ACanal, ASuivi, AInscrire);
+  }
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override {
     if (FThread)
       FThread->DemanderDiffusionParametre(ACanal, AParametre);

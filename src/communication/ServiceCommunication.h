@@ -45,6 +45,12 @@ struct IServiceCommunication : IServiceOrvik {
   // are written as they are after their header, on this thread when the channel
   // is idle (ThreadCommunication.h); without one nothing happens.
   virtual void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes& ADonnees, int32_t AIdEchange) = 0;
+  // A piece of a framed message (ThreadCommunication.h); false (nothing written) without a thread or on a
+  // channel that does not frame its messages.
+  virtual bool DemanderEnvoiPartie(TypeCanal ACanal, TBytes& APartie, int32_t AIdEchange, bool APremiere) = 0;
+  // ASuivi hears the large bodies arriving on the channel as they come (AInscrire false: no longer); false, nothing
+  // heard, unless the thread's loop runs in line, on this service's thread (ThreadCommunication.h).
+  virtual bool SuivreCorpsCanal(TypeCanal ACanal, ISuiviCorps* ASuivi, bool AInscrire) = 0;
   // Without a thread, the parameter goes straight back to the subscribers.
   virtual void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) = 0;
   virtual void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison) = 0;

@@ -113,6 +113,7 @@ void TThreadCommunication::EmpilerParamDeService(TParamDeServiceCommunication* A
 
 void TThreadCommunication::DemarrerEnLigne() {
   FEnLigne = true;
+  FSequenceur->SetSuiviCorps(this);
   try {
     FSequenceur->Initialiser();
   } catch (...) {
@@ -148,6 +149,21 @@ bool TThreadCommunication::Pomper(bool ASonder) {
   }
   FPompage = false;
   return FFiniEnLigne;
+}
+
+bool TThreadCommunication::SuivreCorpsCanal(TypeCanal ACanal, ISuiviCorps* ASuivi, bool AInscrire) {
+  if (!FEnLigne) return false;
+  if (AInscrire) {
+    FSuivisCorps[ACanal] = ASuivi;
+  } else if (auto it = FSuivisCorps.find(ACanal); it != FSuivisCorps.end() && it->second == ASuivi) {
+    FSuivisCorps.erase(it);
+  }
+  return true;
+}
+
+void TThreadCommunication::SuivreCorps(TypeCanal ACanal, uint8_t* ACorps, size_t ARecus, size_t ALongueur) {
+  if (auto it = FSuivisCorps.find(ACanal); it != FSuivisCorps.end())
+    it->second->SuivreCorps(ACanal, ACorps, ARecus, ALongueur);
 }
 
 bool TThreadCommunication::Termine() { return FEnLigne ? FFiniEnLigne : Finished(); }
@@ -196,6 +212,20 @@ size_t TThreadCommunication::EcrireDirectement(int ADescripteur, bool AEnTete, c
 }
 
 void TThreadCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange) {
+  Envoyer(ACanal, std::move(ADonnees), AIdEchange, false);
+}
+
+bool TThreadCommunication::DemanderEnvoiPartie(TypeCanal ACanal, TBytes&& APartie, int32_t AIdEchange, bool APremiere) {
+  if (APremiere) {
+    std::lock_guard LVerrou(FSectionCritique);
+    auto it = FEcritures.find(ACanal);
+    if (it == FEcritures.end() || !it->second.EnTete) return false;
+  }
+  Envoyer(ACanal, std::move(APartie), AIdEchange, true);
+  return true;
+}
+
+void TThreadCommunication::Envoyer(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange, bool ABrut) {
   TParamDeServiceCommunication* LParam = nullptr;
   bool LReveiller = false, LEcrit = false;
   {
@@ -204,8 +234,9 @@ void TThreadCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonn
     // A large body goes to the loop as it is: what the socket would not take at once is not copied.
     if (it != FEcritures.end() && it->second.EnAttente == 0 && FPileParamDeService.EstVide() &&
         ADonnees.size() < CTailleCorpsSepare) {
-      const size_t LTotal = ADonnees.size() + (it->second.EnTete ? CTailleEnTeteMessage : 0);
-      const size_t LEcrits = EcrireDirectement(it->second.Descripteur, it->second.EnTete, ADonnees);
+      const bool LEnTete = it->second.EnTete && !ABrut;
+      const size_t LTotal = ADonnees.size() + (LEnTete ? CTailleEnTeteMessage : 0);
+      const size_t LEcrits = EcrireDirectement(it->second.Descripteur, LEnTete, ADonnees);
       if (LEcrits == LTotal) {
         ADonnees.clear();
         if (AIdEchange == 0) return;
@@ -217,19 +248,19 @@ void TThreadCommunication::DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonn
         // The rest of this message, exactly as it would have followed.
         TBytes LReste;
         LReste.reserve(LTotal - LEcrits);
-        if (it->second.EnTete && LEcrits < CTailleEnTeteMessage) {
+        if (LEnTete && LEcrits < CTailleEnTeteMessage) {
           uint8_t LEnTete[CTailleEnTeteMessage];
           EcrireEnTeteMessage(LEnTete, ADonnees.size());
           LReste.append(LEnTete + LEcrits, CTailleEnTeteMessage - LEcrits);
           LReste += ADonnees;
         } else {
-          LReste.append(ADonnees, LEcrits - (it->second.EnTete ? CTailleEnTeteMessage : 0));
+          LReste.append(ADonnees, LEcrits - (LEnTete ? CTailleEnTeteMessage : 0));
         }
         ADonnees.clear();
         LParam = new TParamDemanderEnvoiDonnees(ACanal, std::move(LReste), AIdEchange, true);
       }
     }
-    if (!LParam && !LEcrit) LParam = new TParamDemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange);
+    if (!LParam && !LEcrit) LParam = new TParamDemanderEnvoiDonnees(ACanal, std::move(ADonnees), AIdEchange, ABrut);
     if (LParam) {
       if (it != FEcritures.end()) ++it->second.EnAttente;
       FPileParamDeService.Empiler(LParam);

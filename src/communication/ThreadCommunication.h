@@ -21,7 +21,10 @@
 // (DemarrerEnLigne): requests are carried out at once, and the completions of
 // the port are handled when the service's waits find its descriptor readable
 // (Pomper). Notifications go through the same chain and reach the subscribers
-// in the same order, on the same thread; only the thread hops go.
+// in the same order, on the same thread; only the thread hops go. There the
+// intermediary of a channel may hear each read of a large body as it arrives
+// (SuivreCorpsCanal) and decipher it meanwhile: it reads the message later on
+// the same thread, so nothing is shared.
 //
 // Counts. Interfaced objects keep plain counts, so a reference is never taken
 // or dropped on this thread for an object of the service's side: the end point
@@ -246,7 +249,7 @@ class TParamCommandeTraiterPileParamDeService : public TParamOperationOverlapped
   TThreadCommunication* FThread;
 };
 
-class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
+class TThreadCommunication : public TKVThread, private ISurveillantCanaux, private ISuiviCorps {
  public:
   // Made suspended, without the start-up handshake: the caller starts it.
   // AReveilThreadService is woken when notifications wait and when the run has
@@ -266,6 +269,9 @@ class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
   void DemanderEnvoiDonnees(TypeCanal ACanal, const TBytes& ADonnees, int32_t AIdEchange);
   // The same, taking the bytes over (written on this thread when the channel is idle).
   void DemanderEnvoiDonnees(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange);
+  // A piece of a framed message, written as it is after the pieces before (APremiere: it begins with the frame's
+  // header); false when the channel does not frame its messages (nothing is written then).
+  bool DemanderEnvoiPartie(TypeCanal ACanal, TBytes&& APartie, int32_t AIdEchange, bool APremiere);
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre);
   void DemanderFermetureCanal(TypeCanal ACanal, const String& ARaison);
   void DemanderConfirmationCanal(TypeCanal ACanal, TypeConfirmationCanal AConfirmation);
@@ -277,6 +283,9 @@ class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
   // then never started: initialises the sequencer now.
   void DemarrerEnLigne();
   bool EnLigne() const noexcept { return FEnLigne; }
+  // Service thread: ASuivi hears the large bodies arriving on the channel (AInscrire false: it no longer does).
+  // Only in line, where the loop and the subscribers share the service's thread: false otherwise (nothing heard).
+  bool SuivreCorpsCanal(TypeCanal ACanal, ISuiviCorps* ASuivi, bool AInscrire);
   // Service thread, in line: carries out the requests and every completion
   // ready; the port's descriptor (DescripteurAttente) wakes the next call. True
   // once the loop has ended (Finaliser done). ASonder false: the port's
@@ -305,8 +314,12 @@ class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
   void CanalOuvertEnEcriture(TypeCanal ACanal, int ADescripteur, bool AEnTete) override;
   void CanalFermeEnEcriture(TypeCanal ACanal) override;
   void EcritureTerminee(TypeCanal ACanal) override;
+  // ISuiviCorps, in line: to the channel's own.
+  void SuivreCorps(TypeCanal ACanal, uint8_t* ACorps, size_t ARecus, size_t ALongueur) override;
   // Under FSectionCritique: writes as much of the message as the socket takes at once; the bytes written.
   size_t EcrireDirectement(int ADescripteur, bool AEnTete, const TBytes& ADonnees);
+  // A message as DemanderEnvoiDonnees writes it, or (ABrut) a piece of one, written as it is, without a header.
+  void Envoyer(TypeCanal ACanal, TBytes&& ADonnees, int32_t AIdEchange, bool ABrut);
 
   // The channels open for writing (under FSectionCritique): their descriptor,
   // whether messages are framed, and the writes of the loop not yet ended.
@@ -316,6 +329,8 @@ class TThreadCommunication : public TKVThread, private ISurveillantCanaux {
     int32_t EnAttente = 0;
   };
   std::unordered_map<TypeCanal, TEtatEcriture> FEcritures;
+  // In line: who hears the large bodies of each channel.
+  std::unordered_map<TypeCanal, ISuiviCorps*> FSuivisCorps;
   bool FEnLigne = false;
   bool FPompage = false;
   bool FFiniEnLigne = false;

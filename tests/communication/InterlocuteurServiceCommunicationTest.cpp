@@ -57,13 +57,31 @@ class TConnecteurServiceEssai : public TImplemente<TObjetInterfacable, IConnecte
     IdsEnvoi.push_back(AIdEchange);
     if (FOuvert && Pair) {
       TRef<TConnecteurServiceEssai> p(Pair);
-      FLiaison.Poster([p, d = ADonnees]() mutable { p->Abonnes()->TraiterReceptionDonnees(p->FCanal, d); });
+      FLiaison.Poster([p, d = ADonnees]() mutable {
+        // A large body is heard a piece at a time, as the sequencer reads it, then delivered in the same array.
+        for (size_t n = 0; p->Suivi && d.size() >= CTailleCorpsSepare && n < d.size();) {
+          n = std::min(d.size(), n + CTaillePieceSuivie);
+          p->Suivi->SuivreCorps(p->FCanal, d.data(), n, d.size());
+          if (p->ApresPiece) p->ApresPiece(n, d.size());
+        }
+        p->Abonnes()->TraiterReceptionDonnees(p->FCanal, d);
+      });
     }
     if (FOuvert && AIdEchange != 0) {
       TRef<TConnecteurServiceEssai> moi(this);
       FLiaison.Poster([moi, AIdEchange] { moi->Abonnes()->TraiterEnvoiDonnees(moi->FCanal, AIdEchange); });
     }
     ADonnees.clear();
+  }
+  bool DemanderEnvoiPartie(TypeCanal, TBytes&, int32_t, bool) override { return false; }
+  bool SuivreCorpsCanal(TypeCanal ACanal, ISuiviCorps* ASuivi, bool AInscrire) override {
+    if (!SuiviAccepte) return false;
+    EXPECT_EQ(ACanal, FCanal);
+    if (AInscrire)
+      Suivi = ASuivi;
+    else if (Suivi == ASuivi)
+      Suivi = nullptr;
+    return true;
   }
   void DemanderDiffusionParametre(TypeCanal ACanal, IInterface* AParametre) override {
     TRef<TConnecteurServiceEssai> moi(this);
@@ -106,6 +124,11 @@ class TConnecteurServiceEssai : public TImplemente<TObjetInterfacable, IConnecte
   void Vider() { FAbonnes->Vider(); }
 
   TConnecteurServiceEssai* Pair = nullptr;
+  // Large bodies may be heard as they arrive (as in line); who hears them, and what follows each piece heard.
+  static constexpr size_t CTaillePieceSuivie = 100000;
+  bool SuiviAccepte = false;
+  ISuiviCorps* Suivi = nullptr;
+  std::function<void(size_t, size_t)> ApresPiece;
   std::vector<TBytes> Envoyes;
   std::vector<int32_t> IdsEnvoi;  // the exchange id of each send (its acknowledgement asked for when not 0)
   std::vector<std::string> Fermetures;
@@ -463,6 +486,46 @@ TEST(InterlocuteurServiceCommunication, Format3PeerBecomesOneImage) {
   const TBytes r = d.CB->Envoyes[0];
   EXPECT_EQ(r[16], 1);
   EXPECT_EQ(DechiffrerControleParPython(r.substr(36)), "0000000000000000");
+}
+
+TEST(InterlocuteurServiceCommunication, LargeMessagesDecipheredAsTheyArriveUnlessTheKeyChanges) {
+  // B hears the large bodies as they arrive: a name of 1.5 MiB goes to it and comes back; a change of the channel key
+  // while a body is partly deciphered closes the channel, and that body is never delivered.
+  const struct {
+    const char* Nom;
+    bool ChangerCle;
+  } LCas[] = {{"followed to the end", false}, {"key changed half-way", true}};
+  for (const auto& c : LCas) {
+    SCOPED_TRACE(c.Nom);
+    TDeuxCotes d(CFormatEchange14, CFormatEchange14, false);
+    d.CB->SuiviAccepte = true;
+    d.CA->Ouvrir();
+    d.CB->Ouvrir();
+    d.Liaison.Pomper();
+    ASSERT_NE(d.CB->Suivi, nullptr);
+    d.DefinirCle(TBytes(32, 5));
+    d.Liaison.Pomper();
+    if (c.ChangerCle)
+      d.CB->ApresPiece = [&](size_t n, size_t ATotal) {
+        if (n < ATotal / 2 || n - TConnecteurServiceEssai::CTaillePieceSuivie >= ATotal / 2) return;
+        d.B->EnvoyerParametreIntermediaire(d.B->GetIdentifiant(), d.A->GetIdentifiant(), d.B->GetIdentifiant(),
+                                           TBytes(32, 6));
+      };
+    TRef<IInterlocuteur> I = d.ImageDeB();
+    ASSERT_TRUE(I);
+    TInvocateurLiaison inv(I.Get(), d.B->GetIdentifiant(), d.Liaison);
+    TRef<IEssaiEtendu> client(NouveauRef<TProxy_IEssaiEtendu>(true, inv));
+    const String LNom(3 << 19, u'n');
+    if (c.ChangerCle) {
+      EXPECT_NE(MessageDe([&] { client->Saluer(LNom); }), u"");
+      ASSERT_FALSE(d.CB->Fermetures.empty());
+      EXPECT_EQ(d.CB->Fermetures.front(), "La clé de chiffrement du canal a changé pendant la réception d'un message.");
+    } else {
+      EXPECT_TRUE(client->Saluer(LNom) == u"Bonjour " + LNom);
+      EXPECT_TRUE(d.CB->Fermetures.empty());
+    }
+    d.CB->ApresPiece = nullptr;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "../base/ChienDeGarde.h"
 #include "DossierEssai.h"
@@ -25,6 +26,7 @@
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
 #include "base/LanguesUI.h"
+#include "base/OrdreOctets.h"
 #include "communication/Callbacks.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/DonneesAnnexes.h"
@@ -85,6 +87,34 @@ class TFinEchange : public TImplemente<TObjetInterfacable, IAbonneReponseService
   std::string Message;
   std::exception_ptr Recue;
 };
+
+// The answer of one exchange and its rank among those of AOrdre.
+class TReponseEchange : public TImplemente<TObjetInterfacable, IAbonneReponseServiceInvocable> {
+ public:
+  explicit TReponseEchange(std::vector<const TReponseEchange*>& AOrdre) : TImplemente(true), FOrdre(AOrdre) {}
+  void TraiterReponse(int32_t, IContexteSerialisation*, TVueOctets AParametres, int32_t) override {
+    Reponse.assign(AParametres.data(), AParametres.size());
+    FOrdre.push_back(this);
+  }
+  void TraiterException(std::exception_ptr) override {}
+  void Terminer(bool AErreur, const String&) override {
+    ++Fins;
+    Erreur = AErreur;
+  }
+  TBytes Reponse;
+  int Fins = 0;
+  bool Erreur = false;
+
+ private:
+  std::vector<const TReponseEchange*>& FOrdre;
+};
+
+// ANombre ASCII units in which no two neighbouring blocks of 16 are the same.
+String Motif(size_t ANombre) {
+  String t(ANombre, u'a');
+  for (size_t i = 0; i < ANombre; ++i) t[i] = static_cast<char16_t>(u'a' + (i * 7 + i / 16) % 26);
+  return t;
+}
 
 // One relay process and one client in this process, over the transport of the parameter.
 class TestRelais : public ::testing::TestWithParam<const char*> {
@@ -172,6 +202,49 @@ TEST_P(TestRelais, TextsGoThereAndBackWhole) {
   for (int k = 0; LMelange.size() < 100000; ++k) LMelange += String(size_t(k % 37), u'a') + u"é€𝄞";
   const String LTextes[] = {String(), u"x"_s, String(100, u'a'), String(10240, u'b'), String(1 << 20, u'c'), LMelange};
   for (const String& t : LTextes) EXPECT_TRUE(FClient->Service()->Renvoyer(t) == t) << t.size() << " units";
+}
+
+TEST_P(TestRelais, LargeTextsAroundTheSliceSizesGoThereAndBackWhole) {
+  // From 512 KiB a payload is enciphered and written in slices of 128 KiB, and from 1 MiB a body is deciphered as it
+  // arrives where the loop runs in line: runs of 17 sizes straddle every alignment of the cipher's blocks at the
+  // threshold, at the end of a slice and at 1 MiB, both ways; 0 and 1 unit go the usual way.
+  FClient->OuvrirSession();
+  std::vector<size_t> LTailles{0, 1, (size_t(1) << 20) + 3};
+  for (const size_t a : {size_t(512) << 10, size_t(640) << 10, size_t(1) << 20})
+    for (size_t k = 0; k < 17; ++k) LTailles.push_back(a - 8 + k);
+  for (const size_t n : LTailles) {
+    const String t = Motif(n);
+    EXPECT_TRUE(FClient->Service()->Renvoyer(t) == t) << n << " units";
+  }
+}
+
+TEST_P(TestRelais, LargeRequestsBackToBackAreAnsweredWholeInOrder) {
+  // The second body arrives while the first may wait to be delivered, both at the relay and back at the client.
+  FClient->OuvrirSession();
+  TRef<IInterlocuteur> I = FClient->Image();
+  const TGUID LRelais = I->GetIdInterlocuteurOrig();
+  std::vector<const TReponseEchange*> LOrdre;
+  std::vector<TRef<TReponseEchange>> LReponses;
+  std::vector<TBytes> LTextes;
+  for (const size_t n : {(size_t(3) << 19) + 5, (size_t(1) << 20) + 3, size_t(1) << 20}) {
+    // Renvoyer's text: its UTF-8 length, then its bytes; the answer is the same.
+    const std::string u = ChaineVersUtf8(Motif(n));
+    TBytes p(4, 0);
+    EcrireLE<int32_t>(p.data(), static_cast<int32_t>(u.size()));
+    p.append(reinterpret_cast<const uint8_t*>(u.data()), u.size());
+    LTextes.push_back(p);
+    LReponses.push_back(NouveauRef<TReponseEchange>(LOrdre));
+    const int32_t id = I->GetGestionnaireReponses()->Enregistrer(LReponses.back().Get());
+    I->EnvoyerRequete(I->GetIdentifiant(), LRelais, id, 0, IRelaisEssai::IID, 12, p, I->GetDonneesAnnexes(0));
+  }
+  EXPECT_TRUE(AttendreQue(
+      FAttente.Get(), [&] { return LOrdre.size() == LReponses.size(); }, 30000));
+  ASSERT_EQ(LOrdre.size(), LReponses.size());
+  for (size_t k = 0; k < LReponses.size(); ++k) {
+    EXPECT_EQ(LOrdre[k], LReponses[k].Get()) << k;
+    EXPECT_FALSE(LReponses[k]->Erreur) << k;
+    EXPECT_TRUE(LReponses[k]->Reponse == LTextes[k]) << k;
+  }
 }
 
 TEST_P(TestRelais, NotificationsKeptUntilTheProxiesAreLoaded) {
@@ -310,6 +383,18 @@ INSTANTIATE_TEST_SUITE_P(Transports, TestRelais,
                            return n;
                          });
 
+// The arguments of a python peer of the relay (AScript, beside this file) on its TCP port APort.
+std::vector<std::string> ArgumentsPairPython(const char* AScript, int APort) {
+  const TBytes LCle(std::begin(ConstantesProtocole::CCleControleCanalParDefaut),
+                    std::end(ConstantesProtocole::CCleControleCanalParDefaut));
+  return {std::string(ORVIK_TEST_DIR) + "/" + AScript,
+          std::to_string(APort),
+          std::to_string(ConstantesProtocole::CMarqueurTrame),
+          std::to_string(ConstantesProtocole::CMultiplicateurLongueurTrame),
+          ChaineVersUtf8(OctetsEnHexa(LCle)),
+          ChaineVersUtf8(IRelaisEssai::IID.ToString())};
+}
+
 // An independent peer written from the wire formats alone: python, format 14, the control cipher and then the
 // channel key handed out by the relay.
 TEST(RelaisEssai, IndependentPythonPeer) {
@@ -318,21 +403,43 @@ TEST(RelaisEssai, IndependentPythonPeer) {
   setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
   TProcessusRelais LRelais;
   ASSERT_TRUE(LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0"}));
-  const TBytes LCle(std::begin(ConstantesProtocole::CCleControleCanalParDefaut),
-                    std::end(ConstantesProtocole::CCleControleCanalParDefaut));
   TProcessusRelais LPair;
-  std::vector<std::string> LArguments{std::string(ORVIK_TEST_DIR) + "/pair_format14.py",
-                                      std::to_string(LRelais.PortTcp()),
-                                      std::to_string(ConstantesProtocole::CMarqueurTrame),
-                                      std::to_string(ConstantesProtocole::CMultiplicateurLongueurTrame),
-                                      ChaineVersUtf8(OctetsEnHexa(LCle)),
-                                      ChaineVersUtf8(IRelaisEssai::IID.ToString())};
   // The peer prints its answers and ends; "pret" never comes, so its whole output is read.
-  EXPECT_FALSE(LPair.Lancer("/usr/bin/python3", LArguments));
+  EXPECT_FALSE(LPair.Lancer("/usr/bin/python3", ArgumentsPairPython("pair_format14.py", LRelais.PortTcp())));
   EXPECT_EQ(LPair.Lignes(),
             (std::vector<std::string>{"nom 0 relais d'essai", "cle 0 32", "somme 1 True", "erreur 1 True"}));
   const int s = LPair.AttendreFin(30000);
   EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << s;
+  const int r = LRelais.Arreter();
+  EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 0) << r;
+  unsetenv(CVariableRacineDossiers);
+}
+
+// Peers that spoil one large request under their channel key (pair_hostile.py), at the relay whose loop runs in line
+// and so deciphers a large body as it arrives: none is answered, the relay closes the channel (unless the peer left
+// first) and goes on serving the next peer.
+TEST(RelaisEssai, SpoiltLargeRequestsAreNeverDelivered) {
+  TChienDeGarde LChien("the hostile python peers", std::chrono::seconds(120));
+  const std::string LRacine = CreerDossierTemporaireEssai("hostile");
+  setenv(CVariableRacineDossiers, LRacine.c_str(), 1);
+  TProcessusRelais LRelais;
+  ASSERT_TRUE(LRelais.Lancer(ORVIK_RELAIS_ESSAI, {"--tcp", "127.0.0.1:0"}));
+  const std::pair<const char*, const char*> LCas[] = {
+      {"coupe", "coupe"}, {"bourrage", "ferme"}, {"tranche", "ferme"}, {"court", "ferme"}};
+  for (const auto& [LMode, LAttendu] : LCas) {
+    TProcessusRelais LPair;
+    std::vector<std::string> LArguments = ArgumentsPairPython("pair_hostile.py", LRelais.PortTcp());
+    LArguments.emplace_back(LMode);
+    EXPECT_FALSE(LPair.Lancer("/usr/bin/python3", LArguments));
+    EXPECT_EQ(LPair.Lignes(), std::vector<std::string>{LAttendu}) << LMode;
+    const int s = LPair.AttendreFin(30000);
+    EXPECT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << LMode << " " << s;
+  }
+  TProcessusRelais LPair;
+  EXPECT_FALSE(LPair.Lancer("/usr/bin/python3", ArgumentsPairPython("pair_format14.py", LRelais.PortTcp())));
+  EXPECT_EQ(LPair.Lignes(),
+            (std::vector<std::string>{"nom 0 relais d'essai", "cle 0 32", "somme 1 True", "erreur 1 True"}));
+  EXPECT_EQ(LPair.AttendreFin(30000), 0);
   const int r = LRelais.Arreter();
   EXPECT_TRUE(WIFEXITED(r) && WEXITSTATUS(r) == 0) << r;
   unsetenv(CVariableRacineDossiers);
