@@ -39,6 +39,8 @@ class TDictionnaireExtensions {
   virtual void SupprimerExtension(const TGUID& AGuid);
 
   bool Connait(const TGUID& AGuid) const { return Chercher(AGuid) != nullptr; }
+  // The pointer stored under AGuid as it was given, neither counted nor queried (nil when none).
+  IInterface* Entree(const TGUID& AGuid) const { return Chercher(AGuid); }
   bool TryGetNonType(const TGUID& AGuid, TRef<IInterface>& AExtension) const;
   TRef<IInterface> GetNonType(const TGUID& AGuid) const;
 

@@ -52,6 +52,14 @@ TRef<I> Information(ISessionUtilisateur* ASession) {
   return r;
 }
 
+// A session of the table: the information made in it is read without a look-up; one added as a plain
+// extension, through the extensions as for any session.
+template <class I>
+TRef<I> Information(TSessionUtilisateur* ASession) {
+  if (I* i = ASession->InformationsPropres<I>()) return TRef<I>(i);
+  return Information<I>(static_cast<ISessionUtilisateur*>(ASession));
+}
+
 // The manager's subscribers hold it without counting it: it unsubscribes them when it goes.
 class TAbonneDeconnexions : public TImplemente<TObjetInterfacable, IAbonneDeconnexions> {
  public:

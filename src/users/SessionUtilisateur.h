@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -308,6 +309,21 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
     if (FInformations.index() != 0 || FExtensions.Connait(I::IID)) throw EListError(String(SGenericDuplicateItem));
     auto& i = FInformations.template emplace<TPartieSession<T>>(*this, std::forward<A>(AArgs)...);
     FExtensions.AjouterExtensionSansCompte(I::IID, static_cast<I*>(&i));
+  }
+  // That information, as I (guarded), while the extension entry under I's GUID still names it, without a
+  // look-up through the extensions; nil when none answering I was made or the entry was removed or replaced.
+  template <class I>
+  I* InformationsPropres() {
+    VerifierValide();
+    I* i = std::visit(
+        [](auto& AInformations) -> I* {
+          if constexpr (std::is_convertible_v<decltype(&AInformations), I*>)
+            return &AInformations;
+          else
+            return nullptr;
+        },
+        FInformations);
+    return i != nullptr && FExtensions.Entree(I::IID) == i ? i : nullptr;
   }
 
  protected:

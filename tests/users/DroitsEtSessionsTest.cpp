@@ -437,6 +437,41 @@ TEST(Sessions, ListesEtDecomptes) {
   EXPECT_EQ(GetInformationsSessionClientExecutable(b.G->GetSession(C)->GetExtensions())->GetNomPoste(), u"localhost");
 }
 
+// The information made in a session is what the lists and counts read while its extension entry names
+// it; once that entry is removed or replaced, they read the extensions as they are.
+TEST(Sessions, ListesSelonLEntreeDeLInformation) {
+  enum class Entree { Gardee, Retiree, Remplacee };
+  struct Cas {
+    Entree Quoi;
+    size_t Lignes;
+    const char16_t* Poste;  // of the line shown
+    int32_t Lourds;         // heavy clients counted
+  };
+  const Cas LCas[] = {
+      {Entree::Gardee, 1, u"poste-1", 1},
+      {Entree::Retiree, 0, nullptr, 0},
+      {Entree::Remplacee, 1, u"autre", 1},
+  };
+  for (const Cas& c : LCas) {
+    Banc b;
+    TRef<ISessionUtilisateur> s = b.Client(A, 7);
+    if (c.Quoi != Entree::Gardee) s->GetExtensions().SupprimerExtension(IInformationsSessionClientExecutable::IID);
+    if (c.Quoi == Entree::Remplacee)
+      s->GetExtensions().AjouterExtension(
+          IInformationsSessionClientExecutable::IID,
+          TRef<IInformationsSessionClientExecutable>(
+              NouveauRef<TInformationsSessionClientExecutable>(PKV_VELARIN, GAO_Client, TypeVersion{{2024, 1}},
+                                                               ML_ModeAdministratif, u"autre", false, TGUID()))
+              .Get());
+    const auto lignes = b.G->GetAffichageSessions(TypeFiltresAffSession{FAS_ClientExecutable});
+    ASSERT_EQ(lignes.size(), c.Lignes) << int(c.Quoi);
+    if (c.Poste) {
+      EXPECT_EQ(lignes[0].NomPoste, c.Poste);
+    }
+    EXPECT_EQ(b.G->GetDecompteSessions().NbClientsLourd, c.Lourds) << int(c.Quoi);
+  }
+}
+
 // The table is looked up by hash; every list and walk still follows the GUIDs' order (D1, D2, D3, then D4
 // byte by byte), whatever the order of creation, with GUIDs that differ only in one field each.
 TEST(Sessions, ListesEtParcoursDansLOrdreDesGuids) {
