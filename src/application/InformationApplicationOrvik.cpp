@@ -125,6 +125,7 @@ String TextePlateforme(uint8_t APlateforme) {
 
 TypePaysDistribution LirePaysDistribution(const String& AFichier, TypePaysDistribution ADefaut, bool& APaysParDefaut) {
   APaysParDefaut = true;
+  if (!TPath::Exists(AFichier)) return ADefaut;  // the usual case, without an exception
   try {
     TFichierTexte LFichier(AFichier, fmOpenRead);
     String LTexte;

@@ -35,10 +35,15 @@ void AjouterRessource(StringView ANom, StringView AType, const TBytes& AOctets) 
   r.FBlocs.insert_or_assign({MajusculesAscii(AType), MajusculesAscii(ANom)}, std::move(LBloc));
 }
 
-std::shared_ptr<const TBytes> TrouverRessource(StringView ANom, StringView AType) {
+std::shared_ptr<const TBytes> ChercherRessource(StringView ANom, StringView AType) {
   TRessources& r = Ressources();
   std::lock_guard LVerrou(r.FVerrou);
   auto it = r.FBlocs.find({MajusculesAscii(AType), MajusculesAscii(ANom)});
-  if (it == r.FBlocs.end()) throw EResNotFound(ChargerRessource(SRessourceIntrouvable), {ANom});
-  return it->second;
+  return it == r.FBlocs.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const TBytes> TrouverRessource(StringView ANom, StringView AType) {
+  auto LBloc = ChercherRessource(ANom, AType);
+  if (!LBloc) throw EResNotFound(ChargerRessource(SRessourceIntrouvable), {ANom});
+  return LBloc;
 }

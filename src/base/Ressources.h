@@ -21,3 +21,5 @@ inline constexpr char16_t CTypeRessourceBrute[] = u"RCDATA";
 void AjouterRessource(StringView ANom, StringView AType, const TBytes& AOctets);
 // The bytes of a registered resource; a missing one raises EResNotFound "Ressource %s introuvable".
 std::shared_ptr<const TBytes> TrouverRessource(StringView ANom, StringView AType);
+// The same, nil for a missing one (a look-up that may miss, without an exception).
+std::shared_ptr<const TBytes> ChercherRessource(StringView ANom, StringView AType);

@@ -388,6 +388,11 @@ void TControleImageConsole::Paint() {
   }
   if (FDessin) {
     QPainter* p = C.Peintre();
-    if (p != nullptr) FDessin(*p, QRectF(R.Left, R.Top, R.Width(), R.Height()));
+    if (p == nullptr) return;
+    // The control's font, which the other controls already loaded (the painter's own would be another face).
+    p->save();
+    p->setFont(Font().VersQFont());
+    FDessin(*p, QRectF(R.Left, R.Top, R.Width(), R.Height()));
+    p->restore();
   }
 }

@@ -29,7 +29,8 @@ class TKVPngImage;
 bool DessinerDrapeau(QPainter& APeintre, const QRectF& R, StringView ACodePays);
 // Whether DessinerDrapeau knows the code.
 bool DrapeauConnu(StringView ACodePays);
-// The product's badge in R: the initial of ANom in a rounded square of ACouleur, ANom beside it when R is wide.
+// The product's badge in R: the initial of ANom in a rounded square of ACouleur, ANom beside it when R is wide,
+// in the painter's font family, bold.
 void DessinerImageProduit(QPainter& APeintre, const QRectF& R, StringView ANom, TColor ACouleur);
 // The picture of a console tab by its resource name ("ConsoleJournal", …) in R, drawn in ACouleur; false (nothing
 // drawn) for a name the console has no drawing of.

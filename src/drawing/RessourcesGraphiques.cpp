@@ -25,20 +25,16 @@ std::shared_ptr<const TBytes> LireQt(StringView ANom, StringView AType) {
 
 }  // namespace
 
+std::shared_ptr<const TBytes> ChercherRessourceGraphique(StringView ANom, StringView AType) {
+  if (auto LOctets = ChercherRessource(ANom, AType)) return LOctets;
+  return LireQt(ANom, AType);
+}
+
 std::shared_ptr<const TBytes> OctetsRessourceGraphique(StringView ANom, StringView AType) {
-  try {
-    return TrouverRessource(ANom, AType);
-  } catch (const EResNotFound&) {
-  }
-  if (auto LOctets = LireQt(ANom, AType)) return LOctets;
+  if (auto LOctets = ChercherRessourceGraphique(ANom, AType)) return LOctets;
   throw EResNotFound(ChargerRessource(SRessourceIntrouvable), {ANom});
 }
 
 bool ExisteRessourceGraphique(StringView ANom, StringView AType) {
-  try {
-    OctetsRessourceGraphique(ANom, AType);
-    return true;
-  } catch (const EResNotFound&) {
-    return false;
-  }
+  return ChercherRessourceGraphique(ANom, AType) != nullptr;
 }

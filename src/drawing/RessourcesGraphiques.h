@@ -22,4 +22,6 @@ inline constexpr char16_t CTypeRessourceHtml[] = u"HTML";
 // The bytes of a resource; raises EResNotFound "Ressource %s introuvable" when
 // neither the registry nor the compiled-in resources hold it.
 std::shared_ptr<const TBytes> OctetsRessourceGraphique(StringView ANom, StringView AType);
+// The same, nil when neither holds it.
+std::shared_ptr<const TBytes> ChercherRessourceGraphique(StringView ANom, StringView AType);
 bool ExisteRessourceGraphique(StringView ANom, StringView AType);

@@ -14,9 +14,11 @@
 #include "OutilsTestDessin.h"
 #include "base/Ressources.h"
 #include "drawing/BaliseImage.h"
+#include "drawing/GlypheTessFont.h"
 #include "drawing/ImagePng.h"
 #include "drawing/RedimensionnementImage.h"
 #include "drawing/RessourcesGraphiques.h"
+#include "platform/AdresseException.h"
 
 namespace {
 
@@ -305,6 +307,39 @@ TEST_F(FixturesPng, BaliseImageBase64DecodableParPython) {
   TKVPngImage LVide;
   EXPECT_EQ(ImageVersBaliseHtml(&LVide, CSourceImagePng, TRect(), u"", u""), u"");
   EXPECT_EQ(EncoderBase64Lignes(TBytes{'a', 'b'}), u"YWI=");
+}
+
+// The registry first, then the compiled-in resources; a missing one is nil to the look-up that may miss (without
+// an exception: the console's start asks for pictures it does not carry) and raises to the one that may not.
+TEST(RessourcesGraphiques, RegistrePuisCompileesEtAbsenteSansException) {
+  const TBytes LOctets{1, 2, 3};
+  AjouterRessource(u"EssaiRegistreSeul", CTypeRessourcePng, LOctets);
+  struct TCas {
+    const char16_t* Nom;
+    const char16_t* Type;
+    bool Presente;
+  };
+  for (const TCas& c :
+       {TCas{u"EssaiRegistreSeul", CTypeRessourcePng, true},
+        TCas{u"essairegistreseul", u"png", true},  // the registry ignores ASCII case
+        TCas{CRessourceTessFont, CTypeRessourceBrute, true}, TCas{u"EssaiAbsente", CTypeRessourcePng, false},
+        TCas{CRessourceTessFont, CTypeRessourcePng, false}}) {
+    SCOPED_TRACE(ChaineVersUtf8(c.Nom));
+    try {
+      throw 0;
+    } catch (int) {
+    }
+    const void* LAvant = AdresseDerniereException();
+    auto LTrouvee = ChercherRessourceGraphique(c.Nom, c.Type);
+    EXPECT_EQ(LTrouvee != nullptr, c.Presente);
+    EXPECT_EQ(ExisteRessourceGraphique(c.Nom, c.Type), c.Presente);
+    EXPECT_EQ(AdresseDerniereException(), LAvant) << "a look-up that may miss raised";
+    if (c.Presente)
+      EXPECT_EQ(*OctetsRessourceGraphique(c.Nom, c.Type), *LTrouvee);
+    else
+      EXPECT_THROW(OctetsRessourceGraphique(c.Nom, c.Type), EResNotFound);
+  }
+  EXPECT_EQ(*ChercherRessourceGraphique(u"EssaiRegistreSeul", CTypeRessourcePng), LOctets);
 }
 
 }  // namespace
