@@ -73,3 +73,31 @@ find_program(ORVIK_LD_LLD ld.lld)
 if(ORVIK_LLD AND ORVIK_LD_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# A Release program lays out side by side the functions that the console's start runs (cmake/ordre-demarrage.txt,
+# made again by scripts/ordre-demarrage), so that a start maps fewer pages of the program; each function has a
+# section of its own for lld to place.
+set(ORVIK_ORDRE_DEMARRAGE "")
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND ORVIK_LLD AND ORVIK_LD_LLD)
+  set(ORVIK_ORDRE_DEMARRAGE ${PROJECT_SOURCE_DIR}/cmake/ordre-demarrage.txt)
+  add_compile_options(-ffunction-sections)
+  add_link_options(LINKER:--symbol-ordering-file=${ORVIK_ORDRE_DEMARRAGE} LINKER:--no-warn-symbol-ordering)
+endif()
+
+# Every program of dir and below links again when the list changes (at the end of the top-level CMakeLists.txt).
+function(orvik_lier_selon_ordre_demarrage dir)
+  if(NOT ORVIK_ORDRE_DEMARRAGE)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${t} APPEND PROPERTY LINK_DEPENDS ${ORVIK_ORDRE_DEMARRAGE})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(d IN LISTS subdirs)
+    orvik_lier_selon_ordre_demarrage(${d})
+  endforeach()
+endfunction()
