@@ -1,9 +1,10 @@
 // The sessions manager at 10^3, 10^4 and 10^5 sessions, beside
 // absl::flat_hash_map and std::unordered_map holding the same records (the
-// GUID, the interlocutor, the user, the client's kind, the workstation) and
-// doing the same work, one operation at a time: creating the sessions,
-// looking each one up, listing them in GUID order (the display list: the
-// tables, which have no order, sort their entries as the manager does), and
+// GUID, the interlocutor, the user, the client's kind and version, the
+// workstation) and doing the same work, one operation at a time: creating the
+// sessions, looking each one up, listing them in GUID order (the display list:
+// the tables, which have no order, sort their entries as the manager does, and
+// each line shows the version's label from the application's description), and
 // closing them one by one. The ratios of ours to each peer are printed after
 // the table (Ratios.h). And the cost of the annex data of one call (the login
 // token and the linguistic preferences: written by the caller, read and
@@ -107,6 +108,7 @@ struct TEnregistrement {
   uint32_t Ident = 0;
   TypeGenreApplicationOrvik Genre = GAO_Client;
   String Poste;
+  TypeVersion Version;
 };
 struct THachageGuid {
   size_t operator()(const TGUID& g) const { return std::hash<TGUID>()(g); }
@@ -119,7 +121,7 @@ class TPair {
   void Creer(int i) {
     const auto& ids = Identifiants();
     FTable.emplace(ids.Sessions[size_t(i)],
-                   TEnregistrement{ids.Interlocuteurs[size_t(i)], uint32_t(i + 1), GenreNumero(i), u"poste"});
+                   TEnregistrement{ids.Interlocuteurs[size_t(i)], uint32_t(i + 1), GenreNumero(i), u"poste", {}});
   }
   int64_t Chercher(int i) { return FTable.find(Identifiants().Sessions[size_t(i)])->second.Ident; }
   // The display list in GUID order: the table has none, its entries are sorted.
@@ -137,6 +139,8 @@ class TPair {
       l.IdentUtilisateur = e->Ident;
       l.GenreApplication = e->Genre;
       l.NomPoste = e->Poste;
+      // The version's label, from the application's description as the manager's lines have it.
+      l.StrVersion = FInformation->GetLibelleProduitVersion(e->Version, 4, 2, PKV_VELARIN, e->Genre);
       lignes.push_back(std::move(l));
     }
     return lignes.size();
@@ -146,6 +150,7 @@ class TPair {
 
  private:
   TTable FTable;
+  TRef<IInformationApplication> FInformation{NouveauRef<TInformationBanc>()};
 };
 struct TAbsl : TPair<absl::flat_hash_map<TGUID, TEnregistrement, THachageGuid>> {};
 struct TStd : TPair<std::unordered_map<TGUID, TEnregistrement, THachageGuid>> {};

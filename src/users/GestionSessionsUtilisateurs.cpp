@@ -60,6 +60,15 @@ TRef<I> Information(TSessionUtilisateur* ASession) {
   return Information<I>(static_cast<ISessionUtilisateur*>(ASession));
 }
 
+// The same within one call of the manager, while its table holds the session: the information made in the
+// session without counting it (it goes only with the session); another one, held in ATenue.
+template <class I>
+I* InformationTenue(TSessionUtilisateur* ASession, TRef<I>& ATenue) {
+  if (I* i = ASession->InformationsPropres<I>()) return i;
+  ATenue = Information<I>(static_cast<ISessionUtilisateur*>(ASession));
+  return ATenue.Get();
+}
+
 // The manager's subscribers hold it without counting it: it unsubscribes them when it goes.
 class TAbonneDeconnexions : public TImplemente<TObjetInterfacable, IAbonneDeconnexions> {
  public:
@@ -634,6 +643,23 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
   std::vector<TypeAffichageSession> r;
   const std::vector<TSessionParGuid> LSessions = SessionsParGuid();
   r.reserve(LSessions.size());
+  // The version's label, worked out once for each product, kind and version shown (the sessions share a few).
+  struct TLibelleVersion {
+    TypeProduitOrvikTessaline Produit;
+    TypeGenreApplicationOrvik Genre;
+    std::vector<uint32_t> Numeros;
+    String Libelle;
+  };
+  std::vector<TLibelleVersion> LLibelles;
+  const auto LibelleVersion = [&](const TypeVersion& AVersion, TypeProduitOrvikTessaline AProduit,
+                                  TypeGenreApplicationOrvik AGenre) -> String {
+    if (!FInformationApplication) return String();
+    for (const TLibelleVersion& v : LLibelles)
+      if (v.Produit == AProduit && v.Genre == AGenre && v.Numeros == AVersion.Numeros) return v.Libelle;
+    String LLibelle = FInformationApplication->GetLibelleProduitVersion(AVersion, 4, 2, AProduit, AGenre);
+    if (LLibelles.size() < 32) LLibelles.push_back({AProduit, AGenre, AVersion.Numeros, LLibelle});
+    return LLibelle;
+  };
   for (const TSessionParGuid& e : LSessions) {
     const TGUID& id = e.Id;
     TSessionUtilisateur* const s = e.Session;
@@ -651,7 +677,8 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       return l;
     };
     if (AFiltres.Contains(FAS_ClientExecutable) && EstClientExecutableCompte(s, id)) {
-      auto i = Information<IInformationsSessionClientExecutable>(s);
+      TRef<IInformationsSessionClientExecutable> LTenue;
+      IInformationsSessionClientExecutable* const i = InformationTenue(s, LTenue);
       if (!i) continue;
       const TypeGenreApplicationOrvik g = i->GetGenreApplication();
       if (g != GAO_Client && g != GAO_ServeurDonnees && g != GAO_Relais && g != GAO_ServeurHttp &&
@@ -660,9 +687,7 @@ std::vector<TypeAffichageSession> TGestionSessionsUtilisateurs::GetAffichageSess
       TypeAffichageSession& l = Commun();
       l.GenreProduit = i->GetGenreProduit();
       l.GenreApplication = g;
-      l.StrVersion = FInformationApplication
-                         ? FInformationApplication->GetLibelleProduitVersion(i->GetVersion(), 4, 2, l.GenreProduit, g)
-                         : String();
+      l.StrVersion = LibelleVersion(i->GetVersion(), l.GenreProduit, g);
       l.NomPoste = i->GetNomPoste();
       l.ConnexionDirecte = i->GetConnexionDirecte();
       l.IdentifiantPasserelle = i->GetIdentifiantPasserelle();

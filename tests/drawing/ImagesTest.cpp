@@ -244,7 +244,13 @@ TEST_F(FixturesPng, CubiqueProcheDeCatromDImageMagick) {
   for (const auto& T : LTailles) {
     const std::string LTaille = std::to_string(T.W) + "x" + std::to_string(T.H);
     const std::string LReference = Dossier() + "/motif-" + LTaille + ".png";
-    oracle::Executer("convert '" + LSource + "' -filter Catrom -resize " + LTaille + "! '" + LReference + "'", "");
+    std::string LCommande = "convert '" + LSource;
+    LCommande += "' -filter Catrom -resize ";
+    LCommande += LTaille;
+    LCommande += "! '";
+    LCommande += LReference;
+    LCommande += "'";
+    oracle::Executer(LCommande, "");
     QImage LAttendu(QString::fromStdString(LReference));
     QImage LNotre = ReechantillonnerImage(LMotif, T.W, T.H, WICBitmapInterpolationModeCubic);
     ASSERT_EQ(LNotre.size(), LAttendu.size());

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "InformationApplicationEssai.h"
 #include "Outils.h"
+#include "base/Format.h"
 #include "system/InfosSysteme.h"
 #include "users/GestionSessionsUtilisateurs.h"
 
@@ -396,6 +398,55 @@ TEST(Sessions, FermetureParInterlocuteurEtDeconnexions) {
   b.G->CreerSessionApi(B, 0, 7, {u"lire"});
   b.G->SurSuppressionIdentifiantImageServeur(TGUID());
   EXPECT_EQ(b.G->NombreSessions(), 0);
+}
+
+// Each line shows the label the description gives for its own session's product, kind and exact version
+// numbers, asked once for each of them in a listing.
+TEST(Sessions, LibellesDeVersionDesLignes) {
+  class TInformationLibelles : public TInformationApplicationEssai {
+   public:
+    int Appels = 0;
+    String GetLibelleProduitVersion(const TypeVersion& AVersion, int32_t, uint32_t, TypeProduitOrvikTessaline AProduit,
+                                    TypeGenreApplicationOrvik AGenre) override {
+      ++Appels;
+      String r = Format(u"%d/%d/", int32_t(AProduit), int32_t(AGenre));
+      for (uint32_t n : AVersion.Numeros) r += Format(u"%d.", int32_t(n));
+      return r;
+    }
+  };
+  TRef<TInformationLibelles> LInformation = NouveauRef<TInformationLibelles>();
+  TRef<TGestionSessionCourante> LCourante = NouveauRef<TGestionSessionCourante>();
+  TRef<TGestionSessionsUtilisateurs> g =
+      NouveauRef<TGestionSessionsUtilisateurs>(LInformation.Get(), LCourante.Get(), nullptr);
+  g->AjouterInstanciateurQui(NouveauRef<TInstanciateurQuiAdministratifAS>());
+  struct TCas {
+    TypeGenreApplicationOrvik Genre;
+    TypeVersion Version;
+    String Libelle;
+  };
+  const String p = Format(u"%d/", int32_t(PKV_VELARIN));
+  const std::vector<TCas> LCas = {
+      {GAO_Client, TypeVersion::Create({2024, 1}), p + Format(u"%d/2024.1.", int32_t(GAO_Client))},
+      {GAO_Relais, TypeVersion::Create({2024, 1}), p + Format(u"%d/2024.1.", int32_t(GAO_Relais))},
+      {GAO_Client, TypeVersion::Create({2024, 1, 0}), p + Format(u"%d/2024.1.0.", int32_t(GAO_Client))},
+      {GAO_Client, TypeVersion::Create({2025}), p + Format(u"%d/2025.", int32_t(GAO_Client))},
+      {GAO_Client, TypeVersion{}, p + Format(u"%d/", int32_t(GAO_Client))}};
+  std::map<TGUID, String> LAttendus;
+  for (int k = 0; k < 40; ++k) {
+    const TCas& c = LCas[size_t(k) % LCas.size()];
+    const TGUID id = TGUID::Nouveau();
+    g->CreerSessionClientExecutable(PKV_VELARIN, c.Genre, c.Version, u"poste", false, TGUID(), false, id,
+                                    TGUID::Nouveau(), nullptr, 3, AutoriseModif, 0, uint32_t(k + 1), 0,
+                                    ML_ModeAdministratif, false);
+    LAttendus[id] = c.Libelle;
+  }
+  for (int LListe = 0; LListe < 2; ++LListe) {
+    LInformation->Appels = 0;
+    const auto lignes = g->GetAffichageSessions(TypeFiltresAffSession{FAS_ClientExecutable});
+    ASSERT_EQ(lignes.size(), LAttendus.size());
+    for (const TypeAffichageSession& l : lignes) EXPECT_EQ(l.StrVersion, LAttendus[l.IdSession]);
+    EXPECT_EQ(LInformation->Appels, int(LCas.size()));
+  }
 }
 
 TEST(Sessions, ListesEtDecomptes) {
