@@ -36,5 +36,5 @@ std::shared_ptr<const TBytes> OctetsRessourceGraphique(StringView ANom, StringVi
 }
 
 bool ExisteRessourceGraphique(StringView ANom, StringView AType) {
-  return ChercherRessourceGraphique(ANom, AType) != nullptr;
+  return ChercherRessource(ANom, AType) != nullptr || QFile::exists(ChaineVersQString(CheminQt(ANom, AType)));
 }
