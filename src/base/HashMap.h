@@ -186,7 +186,7 @@ class TSlots {
   // Sets a slot's control byte and its copies past the end.
   void Marquer(int32_t i, uint8_t AControle) noexcept {
     uint8_t* c = Controles();
-    int32_t n = Longueur();
+    const int32_t n = int32_t(FBloc->FMasque + 1);  // (never the empty table)
     c[i] = AControle;
     for (int32_t k = i + n; k < n + CGroupe; k += n) c[k] = AControle;
   }
@@ -376,7 +376,7 @@ class TTableHachage {
     FItems.Unique();
     const uint8_t* c = FItems.Controles();
     TItem* d = FItems.Entrees();
-    int32_t LMasque = FItems.Longueur() - 1;
+    const int32_t LMasque = int32_t(FItems.Masque());
     int32_t j = i;
     for (;;) {
       j = (j + 1) & LMasque;
@@ -545,6 +545,24 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
     this->LibererSlot(i);
     return true;
   }
+  // The slot of the key's entry, or -1 when absent; ExtractValueAt takes the entry out of it without probing again.
+  int32_t Emplacement(const K& AKey) const {
+    uint32_t i;
+    return this->Sonder(AKey, hash_detail::HashStocke(TEg::Hacher(AKey)), i) ? int32_t(i) : -1;
+  }
+  // The value in a slot that Emplacement gave, while the map is unchanged.
+  const V& ValeurA(int32_t ASlot) const { return FItems[ASlot].Value; }
+  // ExtractValue of a key whose slot Emplacement gave. The map may have changed since: a slot that no longer
+  // holds the key (or -1) costs the probe it was to save.
+  bool ExtractValueAt(int32_t ASlot, const K& AKey, V& AValue) {
+    // (The empty table's one slot is free; a negative slot is past any mask.)
+    if (uint32_t(ASlot) > FItems.Masque() || FItems.Libre(ASlot) || !TEg::Egal(FItems[ASlot].Key, AKey)) [[unlikely]]
+      return ExtraireEnSondant(AKey, AValue);
+    FItems.Unique();  // the same slots in a copy
+    AValue = std::move(FItems[ASlot].Value);
+    this->LibererSlot(ASlot);
+    return true;
+  }
   void Clear() { this->Vider(); }
   void TrimExcess() { this->AjusterAuPlusJuste(); }
   bool ContainsKey(const K& AKey) const { return Chercher(AKey) != nullptr; }
@@ -570,6 +588,7 @@ class THashMap : public hash_detail::TTableHachage<THashMapItem<K, V>, K> {
   std::default_sentinel_t end() const noexcept { return {}; }
 
  private:
+  [[gnu::noinline]] bool ExtraireEnSondant(const K& AKey, V& AValue) { return ExtractValue(AKey, AValue); }
   int32_t Trouver(const K& AKey, bool& LTrouve, int32_t& AHash) {
     AHash = hash_detail::HashStocke(TEg::Hacher(AKey));
     return this->Sonder(AKey, AHash, LTrouve);

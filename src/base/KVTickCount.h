@@ -19,6 +19,9 @@ inline constexpr uint32_t INFINITE = 0xFFFFFFFFu;
 
 int64_t TickCountCourant() noexcept;
 int64_t HeureUtcMs() noexcept;
+// The same to the kernel's last tick (a few milliseconds), for time stamps shown to the second: a fraction of the
+// cost.
+inline int64_t HeureUtcMsAuTick() noexcept { return HorlogeUtcMsAuTick(); }
 int64_t TickCountVersHeureUtcMs(int64_t ATickCount) noexcept;
 int64_t HeureUtcMsVersTickCount(int64_t AHeureUtcMs) noexcept;
 

@@ -45,6 +45,12 @@ int64_t HorlogeUtcFileTime() noexcept {
   return (static_cast<int64_t>(ts.tv_sec) + CSecondes1601A1970) * CIntervallesParSeconde + ts.tv_nsec / 100;
 }
 
+int64_t HorlogeUtcMsAuTick() noexcept {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+  return (static_cast<int64_t>(ts.tv_sec) + CSecondes1601A1970) * 1000 + ts.tv_nsec / 1000000;
+}
+
 bool FileTimeToSystemTime(const FILETIME& AFileTime, SYSTEMTIME& ASystemTime) noexcept {
   uint64_t v = AFileTime.Valeur();
   if (v >= (uint64_t(1) << 63)) {

@@ -12,6 +12,9 @@
 int64_t HorlogeMonotoneMs() noexcept;
 // Now, in 100-ns intervals since 1601-01-01 UTC.
 int64_t HorlogeUtcFileTime() noexcept;
+// Now to the kernel's last tick (a few milliseconds: what a time stamp shown to the second needs), in
+// milliseconds since 1601-01-01 UTC; a fraction of the cost of the precise reading, which asks the hardware.
+int64_t HorlogeUtcMsAuTick() noexcept;
 
 struct SYSTEMTIME {
   uint16_t wYear = 0;

@@ -219,8 +219,7 @@ std::vector<TGestionSessionsUtilisateurs::TSessionParGuid> TGestionSessionsUtili
   return r;
 }
 
-INotifSession* TGestionSessionsUtilisateurs::Notifier() {
-  if (!FNotifieurChangement) return nullptr;
+INotifSession* TGestionSessionsUtilisateurs::DiffusionChangements() {
   // The fan-out is counted by its invoker, which the notifier keeps.
   return FNotifieurChangement->GetInvocateur()->Invoquer().Get();
 }
@@ -293,22 +292,31 @@ void TGestionSessionsUtilisateurs::FermerSession(ISessionUtilisateur* ASession) 
 }
 
 template <class TS>
-void TGestionSessionsUtilisateurs::Fermer(TS* ASession) {
-  TRef<TS> LGarde(ASession);
-  if (FAccesseur && FAccesseur->GetSessionCourante().Get() == ASession) {
+void TGestionSessionsUtilisateurs::Fermer(TS* ASession, int32_t ASlot) {
+  // Every caller holds the session, or the table does until it is taken out below (then the reference taken out
+  // keeps it to the end): a reference of its own is needed only while the subscribers run, who may release it.
+  if (FAccesseur && FAccesseur->EstSessionCourante(ASession)) {
     FSessionEnAttenteFermeture = TRef<ISessionUtilisateur>(ASession);
     return;
   }
   if constexpr (std::is_same_v<TS, TSessionUtilisateur>)
     if (ASession->EstInvalide()) return;
-  if (INotifSession* n = Notifier()) n->FermetureSession(ASession);
   const TGUID LId = ASession->GetIdSession();
-  if (ASession->GetGenreSession() == GS_ClientExecutable && LId == FIdSessionClientPropre)
-    FIdSessionClientPropre = TGUID();
-  // Out of the table when it is the one held there (one probe), else the other one goes back.
+  const TypeGenreSession LGenre = ASession->GetGenreSession();
+  TRef<TS> LGarde;
+  if (INotifSession* n = Notifier()) {
+    LGarde = TRef<TS>(ASession);
+    n->FermetureSession(ASession);
+    // A subscriber that closed it meanwhile closed it whole.
+    if constexpr (std::is_same_v<TS, TSessionUtilisateur>)
+      if (ASession->EstInvalide()) return;
+  }
+  if (LGenre == GS_ClientExecutable && LId == FIdSessionClientPropre) FIdSessionClientPropre = TGUID();
+  // Out of the table when it is the one held there (no second probe when the caller gave its slot), else the
+  // other one goes back.
   const TCleSession LCle(LId);
-  if (TRef<TSessionUtilisateur> LTenue; FSessions.ExtractValue(LCle, LTenue) && LTenue.Get() != ASession)
-    FSessions.Add(LCle, LTenue);
+  TRef<TSessionUtilisateur> LTenue;
+  if (FSessions.ExtractValueAt(ASlot, LCle, LTenue) && LTenue.Get() != ASession) FSessions.Add(LCle, LTenue);
   ASession->Invalider();
   if (FSessionEnAttenteFermeture.Get() == ASession) FSessionEnAttenteFermeture = nullptr;
   if (TraceActive()) Tracer(u"Fermeture de la session " + ResumeIdSession(LId));
@@ -436,13 +444,15 @@ std::vector<TGUID> TGestionSessionsUtilisateurs::FermerSessionsInterlocuteur(con
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionClient(const TGUID& AIdSession, int32_t, IInterlocuteur*) {
-  TSessionUtilisateur* s = Trouver(AIdSession);
-  if (s && DansGenres(CGenresClient, s->GetGenreSession())) Fermer(s);  // (which holds it)
+  int32_t LSlot;
+  TSessionUtilisateur* s = TrouverEmplacement(AIdSession, LSlot);
+  if (s && DansGenres(CGenresClient, s->GetGenreSession())) Fermer(s, LSlot);  // (which holds it)
 }
 
 void TGestionSessionsUtilisateurs::FermerSessionApi(const TGUID& AIdSession) {
-  TSessionUtilisateur* s = Trouver(AIdSession);
-  if (s && s->GetGenreSession() == GS_Api) Fermer(s);
+  int32_t LSlot;
+  TSessionUtilisateur* s = TrouverEmplacement(AIdSession, LSlot);
+  if (s && s->GetGenreSession() == GS_Api) Fermer(s, LSlot);
 }
 
 TRef<ISessionUtilisateur> TGestionSessionsUtilisateurs::ActiverSession(const TGUID& AIdSession, bool ALever) {

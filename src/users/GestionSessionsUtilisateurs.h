@@ -43,6 +43,8 @@ inline constexpr TGUID CIdSessionApplicative{};
 struct IAccesseurLectureSessionCourante : IInterface {
   ORVIK_INTERFACE(IAccesseurLectureSessionCourante, IInterface, "{7709DBD2-3D9A-46E2-AEDB-C080106D0DA7}")
   virtual TRef<ISessionUtilisateur> GetSessionCourante() = 0;
+  // Whether ASession is the current one, without counting a reference to it.
+  virtual bool EstSessionCourante(ISessionUtilisateur* ASession) = 0;
 };
 struct IAccesseurLectureEcritureSessionCourante : IAccesseurLectureSessionCourante {
   ORVIK_INTERFACE(IAccesseurLectureEcritureSessionCourante, IAccesseurLectureSessionCourante,
@@ -55,6 +57,7 @@ class TGestionSessionCourante : public TImplemente<TObjetInterfacable, IAccesseu
  public:
   TGestionSessionCourante() : TImplemente(true) {}
   TRef<ISessionUtilisateur> GetSessionCourante() override { return FSession; }
+  bool EstSessionCourante(ISessionUtilisateur* ASession) override { return FSession.Get() == ASession; }
   void SetSessionCourante(ISessionUtilisateur* ASession) override { FSession = TRef(ASession); }
 
  private:
@@ -318,13 +321,20 @@ class TGestionSessionsUtilisateurs : public TImplemente<TObjetInterfacable, IGes
   void AjouterSession(TSessionUtilisateur* ASession);
   void FermerSession(ISessionUtilisateur* ASession);
   // FermerSession's work, on the manager's own class (TS: TSessionUtilisateur, whose calls are direct) or on
-  // another implementation of the interface (ISessionUtilisateur).
+  // another implementation of the interface (ISessionUtilisateur). ASlot: where the table held it when the
+  // caller found it (FSessions.Emplacement), or -1.
   template <class TS>
-  void Fermer(TS* ASession);
+  void Fermer(TS* ASession, int32_t ASlot = -1);
+  // The session held under the key, found through the table's slot, for Fermer (nil and -1 when absent).
+  TSessionUtilisateur* TrouverEmplacement(const TGUID& AIdSession, int32_t& ASlot) const {
+    ASlot = FSessions.Emplacement(TCleSession(AIdSession));
+    return ASlot < 0 ? nullptr : FSessions.ValeurA(ASlot).Get();
+  }
   void FermerSessionsDeGenres(TypeGenresSession AGenres);
   void Tracer(const String& ATexte);
-  // The fan-out to the change notifier's subscribers; nil without a notifier.
-  INotifSession* Notifier();
+  // The fan-out to the change notifier's subscribers; nil without a notifier (tested inline, the fan-out apart).
+  INotifSession* Notifier() { return FNotifieurChangement ? DiffusionChangements() : nullptr; }
+  INotifSession* DiffusionChangements();
   // Counted: a client-executable session with an interlocutor that is not the own one; an HTTP
   // session of access kind 4 that is not the own one.
   bool EstClientExecutableCompte(ISessionUtilisateur* ASession, const TGUID& AIdSession);

@@ -61,7 +61,7 @@ void TSessionUtilisateur::AfterConstruction() {
       LEnAttente.push_back(r);
   }
   FRemplisseursEnAttente = std::move(LEnAttente);
-  FHeureCreationUtcMs = HeureUtcMs();
+  FHeureCreationUtcMs = HeureUtcMsAuTick();  // (shown to the second)
   TImplemente::AfterConstruction();
 }
 

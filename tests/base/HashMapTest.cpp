@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -122,6 +123,43 @@ TEST(THashMap, CollidingKeysWrapAroundAndStayReachableAfterRemoval) {
   EXPECT_TRUE(M.Remove(LCles[1]));
   EXPECT_FALSE(M.Remove(LCles[1]));
   for (size_t i = 0; i < LCles.size(); ++i) EXPECT_EQ(M.ContainsKey(LCles[i]), i != 1) << i;
+}
+
+TEST(THashMap, ExtractionAtAGivenSlotChecksTheSlotStillHoldsTheKey) {
+  // Colliding keys (one home slot): removing the first moves the others back, so slots given before are stale.
+  THashMap<int64_t, int32_t> M = THashMap<int64_t, int32_t>::Create(6);
+  std::vector<int64_t> LCles;
+  for (int64_t k = 0; LCles.size() < 5; ++k)
+    if ((hash_detail::HashStocke(HacherParDefaut(k)) & 7) == 3) LCles.push_back(k);
+  for (size_t i = 0; i < LCles.size(); ++i) M.Add(LCles[i], int32_t(i));
+  std::vector<int32_t> LSlots(LCles.size());
+  std::transform(LCles.begin(), LCles.end(), LSlots.begin(), [&](int64_t k) { return M.Emplacement(k); });
+  EXPECT_EQ(M.ValeurA(LSlots[2]), 2);
+  EXPECT_EQ(M.Emplacement(-12345), -1);
+  const THashMap<int64_t, int32_t> LCopie = M;
+  int32_t v = -1;
+  EXPECT_TRUE(M.ExtractValueAt(LSlots[0], LCles[0], v));
+  EXPECT_EQ(v, 0);
+  // Stale (key 3 moved back from it), not a slot, past the table, free, absent key: each finds its own key or none.
+  struct TCas {
+    int32_t Slot;
+    int64_t Cle;
+    bool Trouve;
+    int32_t Valeur;
+  };
+  for (const TCas& c : {TCas{LSlots[3], LCles[3], true, 3}, TCas{-1, LCles[1], true, 1}, TCas{1000, LCles[4], true, 4},
+                        TCas{LSlots[4], LCles[4], false, 0}, TCas{LSlots[2], -12345, false, 0}}) {
+    v = -1;
+    EXPECT_EQ(M.ExtractValueAt(c.Slot, c.Cle, v), c.Trouve) << c.Cle;
+    EXPECT_EQ(v, c.Valeur) << c.Cle;
+  }
+  EXPECT_EQ(M.Count(), 1);
+  EXPECT_TRUE(M.ContainsKey(LCles[2]));
+  // The copy kept its table.
+  EXPECT_EQ(LCopie.Count(), 5);
+  for (size_t i = 0; i < LCles.size(); ++i) EXPECT_EQ(LCopie.Emplacement(LCles[i]), LSlots[i]);
+  THashMap<int64_t, int32_t> LVide;
+  EXPECT_FALSE(LVide.ExtractValueAt(0, LCles[0], v));
 }
 
 TEST(THashMap, RandomOperationsAgreeWithStdMap) {

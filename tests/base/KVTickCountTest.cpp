@@ -61,6 +61,10 @@ TEST(KVTickCount, TickCountAndUtcFollowEachOther) {
   int64_t t = TickCountCourant();
   int64_t utc = TickCountVersHeureUtcMs(t);
   EXPECT_NEAR(static_cast<double>(utc), static_cast<double>(HeureUtcMs()), 50.0);
+  // The reading at the kernel's last tick lags the precise one by less than a tick, and never leads it.
+  const int64_t LAvant = HeureUtcMs(), LAuTick = HeureUtcMsAuTick(), LApres = HeureUtcMs();
+  EXPECT_LE(LAuTick, LApres);
+  EXPECT_GT(LAuTick, LAvant - 50);
   EXPECT_NEAR(static_cast<double>(HeureUtcMsVersTickCount(utc)), static_cast<double>(t), 2.0);
   EXPECT_NEAR(static_cast<double>(TickCountDepuisChaineIso8601(TickCountEnChaineIso8601(t))), static_cast<double>(t),
               2.0);

@@ -400,6 +400,46 @@ TEST(Sessions, FermetureParInterlocuteurEtDeconnexions) {
   EXPECT_EQ(b.G->NombreSessions(), 0);
 }
 
+// A session held by the table alone, closed by its GUID while a subscriber told of its closing changes the table:
+// it closes that session itself, closes another one and adds enough sessions for the table to grow (the slot where
+// the session was found no longer holds it). The session must stay alive through the subscriber's calls (the
+// sanitizers watch), the first close must end quietly, only the two closed sessions leave, and the others stay
+// reachable.
+TEST(Sessions, FermetureQuandLesAbonnesChangentLaTable) {
+  Banc b;
+  class TAbonneRentrant : public TImplemente<TObjetInterfacable, INotifSession> {
+   public:
+    explicit TAbonneRentrant(Banc& AB) : TImplemente(true), FB(AB) {}
+    void NouvelleSession(ISessionUtilisateur*) override {}
+    void ChangementSessionCourante(ISessionUtilisateur*, int32_t) override {}
+    void FermetureSession(ISessionUtilisateur* s) override {
+      if (FDedans || s->GetIdSession() != A) return;
+      FDedans = true;
+      FB.G->FermerSessionClient(A, 0, nullptr);
+      FB.G->FermerSessionClient(B, 0, nullptr);
+      for (uint32_t k = 0; k < 40; ++k) FB.Client(TGUID::Nouveau(), 100 + k);
+      FDedans = false;
+    }
+    Banc& FB;
+    bool FDedans = false;
+  };
+  TRef<TAbonneRentrant> LRentrant = NouveauRef<TAbonneRentrant>(b);
+  b.Notifieur->GetInvocateur()->Abonner(LRentrant.Get(), false);
+  b.Client(A, 7);
+  b.Client(B, 8);
+  b.Client(C, 9);
+  b.G->FermerSessionClient(A, 0, nullptr);
+  EXPECT_FALSE(b.G->GetSession(A));
+  EXPECT_FALSE(b.G->GetSession(B));
+  ASSERT_TRUE(b.G->GetSession(C));
+  EXPECT_EQ(b.G->GetSession(C)->GetQui()->GetIdent(), 9);
+  EXPECT_EQ(b.G->NombreSessions(), 41);
+  // Told once by each close that found it open: the first one's and the subscriber's.
+  EXPECT_EQ(std::count(b.Abonne->J.begin(), b.Abonne->J.end(), "fermeture A"), 2);
+  EXPECT_EQ(std::count(b.Abonne->J.begin(), b.Abonne->J.end(), "fermeture B"), 1);
+  b.Notifieur->GetInvocateur()->Desabonner(LRentrant.Get());
+}
+
 // Each line shows the label the description gives for its own session's product, kind and exact version
 // numbers, asked once for each of them in a listing.
 TEST(Sessions, LibellesDeVersionDesLignes) {
