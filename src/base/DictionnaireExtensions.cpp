@@ -1,5 +1,6 @@
 #include "DictionnaireExtensions.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,10 @@ void TDictionnaireExtensions::Vider() {
   // ones are kept, released last to first as before (a release that raises still ends the program).
   IInterface* LARelacher[CNbEnLigne];
   int32_t n = 0;
-  for (int32_t i = 0; i < FNbEnLigne; ++i)
+  for (int32_t i = 0; i < FNbEnLigne; ++i) {
     if (IInterface* e = FEnLigne[i].Extension.Abandonner()) LARelacher[n++] = e;
+    FEnLigne[i].~TEntree();
+  }
   FNbEnLigne = 0;
   if (FExtensions.Count()) FExtensions.Clear();
   [&]() noexcept {
@@ -32,7 +35,7 @@ void TDictionnaireExtensions::SupprimerExtensionsParValeur(IInterface* AExtensio
       LOtees[k++] = std::move(FEnLigne[i]);
     else if (n++ != i)
       FEnLigne[n - 1] = std::move(FEnLigne[i]);
-  FNbEnLigne = n;
+  while (FNbEnLigne > n) FEnLigne[--FNbEnLigne].~TEntree();  // (moved from)
   std::vector<TGUID> LGuids;
   for (const auto& [guid, ext] : FExtensions)
     if (ext.Get() == AExtension) LGuids.push_back(guid);
@@ -51,9 +54,8 @@ void TDictionnaireExtensions::Ajouter(const TGUID& AGuid, IInterface* AExtension
   if (!AExtension) return;
   if (Chercher(AGuid)) throw EListError(String(SGenericDuplicateItem));
   if (FNbEnLigne < CNbEnLigne) {
-    TEntree& e = FEnLigne[FNbEnLigne++];
-    e.Guid = AGuid;
-    e.Extension = TLien(AExtension, ACompte);
+    new (&FEnLigne[FNbEnLigne]) TEntree{AGuid, TLien(AExtension, ACompte)};
+    ++FNbEnLigne;
   } else
     FExtensions.Add(AGuid, TLien(AExtension, ACompte));
 }

@@ -20,8 +20,12 @@ ORVIK_EXCEPTION(EExtensionNonSupportee_GraveNePasIgnorer, Exception)
 
 class TDictionnaireExtensions {
  public:
-  TDictionnaireExtensions() = default;
-  virtual ~TDictionnaireExtensions() = default;
+  TDictionnaireExtensions() noexcept {}  // (the inline entries are made as they are added)
+  // The table's entries go first, then the inline ones, last to first.
+  virtual ~TDictionnaireExtensions() {
+    if (FExtensions.Count()) FExtensions.Clear();
+    while (FNbEnLigne > 0) FEnLigne[--FNbEnLigne].~TEntree();
+  }
   TDictionnaireExtensions(const TDictionnaireExtensions&) = delete;
   TDictionnaireExtensions& operator=(const TDictionnaireExtensions&) = delete;
 
@@ -106,9 +110,12 @@ class TDictionnaireExtensions {
   void Ajouter(const TGUID& AGuid, IInterface* AExtension, bool ACompte);
 
   // The first few extensions lie in the dictionary itself (a session holds two or three): no
-  // allocation until there are more; those go to one table block.
+  // allocation until there are more; those go to one table block. Only the first FNbEnLigne are made: an
+  // emptied dictionary has nothing left to destroy.
   static constexpr int32_t CNbEnLigne = 3;
-  TEntree FEnLigne[CNbEnLigne];
+  union {
+    TEntree FEnLigne[CNbEnLigne];
+  };
   int32_t FNbEnLigne = 0;
   THashMap<TGUID, TLien> FExtensions;
 };

@@ -186,8 +186,9 @@ class TSlots {
   // Sets a slot's control byte and its copies past the end.
   void Marquer(int32_t i, uint8_t AControle) noexcept {
     uint8_t* c = Controles();
-    const int32_t n = int32_t(FBloc->FMasque + 1);  // (never the empty table)
     c[i] = AControle;
+    if (i >= CGroupe) return;                       // (only the first slots are repeated past the end)
+    const int32_t n = int32_t(FBloc->FMasque + 1);  // (never the empty table)
     for (int32_t k = i + n; k < n + CGroupe; k += n) c[k] = AControle;
   }
   TItem* Entrees() noexcept { return static_cast<TItem*>(FBloc->FEntrees); }
@@ -381,10 +382,10 @@ class TTableHachage {
     for (;;) {
       j = (j + 1) & LMasque;
       if (c[j] == CControleLibre) break;
-      int32_t LMaison = HashDe(d[j]) & LMasque;
-      // Entry j may fill the hole at i when its home is not cyclically in (i, j].
-      bool LDansIntervalle = i <= j ? (i < LMaison && LMaison <= j) : (i < LMaison || LMaison <= j);
-      if (LDansIntervalle) continue;
+      // Entry j may fill the hole at i when its home is not cyclically in (i, j]: when it lies at least
+      // as far from its home as from the hole.
+      const int32_t LDepuisMaison = (j - (HashDe(d[j]) & LMasque)) & LMasque;
+      if (LDepuisMaison < ((j - i) & LMasque)) continue;
       d[i] = std::move(d[j]);
       FItems.Marquer(i, c[j]);
       i = j;

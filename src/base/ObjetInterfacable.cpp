@@ -24,8 +24,6 @@ void ErreurConversionInterface(const char16_t* ANomInterface) {
   throw EIntfCastError(u"Interface non supportée : %s", ANomInterface);
 }
 
-TObjetInterfacable::~TObjetInterfacable() { FConteneur = nullptr; }
-
 HRESULT TObjetInterfacable::QueryInterface(const TGUID& AIID, void** AObjet) {
   if (FDeleguerQueryInterface && FConteneur) return FConteneur->QueryInterface(AIID, AObjet);
   void* LTemp = nullptr;
@@ -112,8 +110,13 @@ void TObjetInterfacable::ThreadEtranger(uint32_t AThread) noexcept {
 
 void TObjetInterfacable::AfterConstruction() { FConstruit = true; }
 
+void TObjetInterfacable::LeverDoubleDestruction() const {
+  throw Exception(u"Erreur interne : double destruction d'un objet de classe %s.", ClassName());
+}
+
 void TObjetInterfacable::BeforeDestruction() {
-  if (FEnDestruction) throw Exception(u"Erreur interne : double destruction d'un objet de classe %s.", ClassName());
+  if (FEnDestruction) [[unlikely]]
+    LeverDoubleDestruction();
   FEnDestruction = true;
   FAutoLiberation = false;
 }

@@ -124,7 +124,7 @@ class TObjetInterfacable : public IAvecConteneur {
   void CederThread() noexcept { FThread = 0; }
 
  protected:
-  virtual ~TObjetInterfacable();
+  virtual ~TObjetInterfacable() = default;
   // Refuses a second destruction; later releases never start one.
   virtual void BeforeDestruction();
 
@@ -133,6 +133,7 @@ class TObjetInterfacable : public IAvecConteneur {
 
   int32_t ReleaseViaConteneur();
   void DetruireALaDerniereReference() noexcept;
+  [[noreturn, gnu::noinline, gnu::cold]] void LeverDoubleDestruction() const;
   void VerifierThread() noexcept {
 #if ORVIK_VERIFIER_THREADS
     if (const uint32_t LThread = IdThreadCourant(); LThread != FThread) ThreadEtranger(LThread);

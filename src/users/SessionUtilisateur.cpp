@@ -60,7 +60,7 @@ void TSessionUtilisateur::AfterConstruction() {
     else
       LEnAttente.push_back(r);
   }
-  FRemplisseursEnAttente = std::move(LEnAttente);
+  if (!LEnAttente.empty()) Rarement().RemplisseursEnAttente = std::move(LEnAttente);
   FHeureCreationUtcMs = HeureUtcMsAuTick();  // (shown to the second)
   TImplemente::AfterConstruction();
 }
@@ -78,11 +78,17 @@ void TSessionUtilisateur::ViderCaches() {
 }
 
 void TSessionUtilisateur::AppliquerRemplisseursEnAttente() {
-  for (const auto& r : FRemplisseursEnAttente) {
+  if (!FRarement) return;
+  for (const auto& r : FRarement->RemplisseursEnAttente) {
     if (!r->EstPret()) throw Exception(ChargerRessource(SPasPretEncore));
     r->Remplir(this);
   }
-  FRemplisseursEnAttente.clear();
+  FRarement->RemplisseursEnAttente.clear();
+}
+
+TSessionUtilisateur::TRarement& TSessionUtilisateur::Rarement() {
+  if (!FRarement) FRarement = std::make_unique<TRarement>();
+  return *FRarement;
 }
 
 void TSessionUtilisateur::SetIdInterlocuteur(const TGUID& AIdInterlocuteur) {
@@ -139,13 +145,13 @@ TypeInterfaces TSessionUtilisateur::GetInterfaces() {
 }
 
 TRef<ISessionUtilisateur> TSessionUtilisateur::DepilerSession() {
-  if (FPile.empty()) return nullptr;
-  TRef<ISessionUtilisateur> r = std::move(FPile.back());
-  FPile.pop_back();
+  if (!FRarement || FRarement->Pile.empty()) return nullptr;
+  TRef<ISessionUtilisateur> r = std::move(FRarement->Pile.back());
+  FRarement->Pile.pop_back();
   return r;
 }
 
-void TSessionUtilisateur::EmpilerSession(ISessionUtilisateur* ASession) { FPile.emplace_back(ASession); }
+void TSessionUtilisateur::EmpilerSession(ISessionUtilisateur* ASession) { Rarement().Pile.emplace_back(ASession); }
 
 bool TSessionUtilisateur::ConnaitExtension(const TGUID& AGuid) {
   VerifierValide();

@@ -297,7 +297,7 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
   TypeInterfaces GetInterfaces() override;
   TRef<ISessionUtilisateur> DepilerSession() override;
   void EmpilerSession(ISessionUtilisateur* ASession) override;
-  int32_t GetNbSessionsEmpilees() override { return static_cast<int32_t>(FPile.size()); }
+  int32_t GetNbSessionsEmpilees() override { return FRarement ? static_cast<int32_t>(FRarement->Pile.size()) : 0; }
   bool ConnaitExtension(const TGUID& AGuid) override;
   bool TryGetExtension(const TGUID& AGuid, TRef<IInterface>& AExtension) override;
   bool EstInvalide() const { return FInvalide; }
@@ -356,10 +356,15 @@ class TSessionUtilisateur final : public TImplemente<TObjetInterfacable, ISessio
   std::optional<TPartieSession<TQuiAdminServeur>> FQuiInterne;
   TRef<TQui> FQui;
   TypeDescriptionConnexionSession FDescription;
-  TypeRemplisseursSession FRemplisseursEnAttente;
   // Until AfterConstruction only.
   const TypeRemplisseursSession* FRemplisseursACreation;
-  std::vector<TRef<ISessionUtilisateur>> FPile;
+  // What few sessions have, made at its first need: the fillers not ready at creation, the stacked sessions.
+  struct TRarement {
+    TypeRemplisseursSession RemplisseursEnAttente;
+    std::vector<TRef<ISessionUtilisateur>> Pile;
+  };
+  std::unique_ptr<TRarement> FRarement;
+  TRarement& Rarement();
 };
 
 // The administration server's identity factories and session fillers.

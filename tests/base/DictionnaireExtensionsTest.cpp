@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -138,7 +141,8 @@ TEST(DictionnaireExtensions, EntriesWithoutACount) {
 }
 
 // Emptying releases the counted extensions once their entries are gone (a release may look at the dictionary),
-// those of the table first, then the others the last added first; those without a count are not released.
+// those of the table first, then the others the last added first; those without a count are not released. The
+// dictionary's destruction releases them in the same order, each once.
 TEST(DictionnaireExtensions, EmptyingReleasesTheCountedOnesOnceTheirEntriesAreGone) {
   struct TCas {
     const char* Nom;
@@ -150,16 +154,24 @@ TEST(DictionnaireExtensions, EmptyingReleasesTheCountedOnesOnceTheirEntriesAreGo
                       {"sans compte au milieu", {true, false, true}, {2, 0}},
                       {"aucune comptée", {false, false}, {}},
                       {"une dans la table", {true, true, false, true}, {3, 1, 0}}};
-  for (const auto& c : cas) {
-    SCOPED_TRACE(c.Nom);
-    TDictionnaireExtensions d;
+  for (const auto& [c, LDetruire] : [&] {
+         std::vector<std::pair<TCas, bool>> v;
+         for (const auto& c : cas) v.insert(v.end(), {{c, false}, {c, true}});
+         return v;
+       }()) {
+    SCOPED_TRACE(std::string(c.Nom) + (LDetruire ? ", détruit" : ", vidé"));
+    auto LDictionnaire = std::make_unique<TDictionnaireExtensions>();
+    TDictionnaireExtensions& d = *LDictionnaire;
     std::vector<int> relachees;
     class TVue : public TImplemente<TObjetInterfacable, IService> {
      public:
-      TVue(int ANumero, const TGUID& AGuid, TDictionnaireExtensions& ADictionnaire, std::vector<int>& ARelachees)
+      // ADictionnaire: the dictionary to look at when released (nil: none, it is being destroyed).
+      TVue(int ANumero, const TGUID& AGuid, TDictionnaireExtensions* ADictionnaire, std::vector<int>& ARelachees)
           : TImplemente(true), FNumero(ANumero), FGuid(AGuid), FDictionnaire(ADictionnaire), FRelachees(ARelachees) {}
       ~TVue() override {
-        EXPECT_FALSE(FDictionnaire.Connait(FGuid)) << FNumero;
+        if (FDictionnaire) {
+          EXPECT_FALSE(FDictionnaire->Connait(FGuid)) << FNumero;
+        }
         FRelachees.push_back(FNumero);
       }
       int Numero() override { return FNumero; }
@@ -167,13 +179,13 @@ TEST(DictionnaireExtensions, EmptyingReleasesTheCountedOnesOnceTheirEntriesAreGo
      private:
       int FNumero;
       TGUID FGuid;
-      TDictionnaireExtensions& FDictionnaire;
+      TDictionnaireExtensions* FDictionnaire;
       std::vector<int>& FRelachees;
     };
     std::vector<TRef<IService>> sansCompte;  // kept by the test
     for (int i = 0; i < int(c.Comptes.size()); ++i) {
       const TGUID g{0x55555555, 0, 0, {0, 0, 0, 0, 0, 0, 0, uint8_t(i)}};
-      TRef<IService> v = NouveauRef<TVue>(i, g, d, relachees);
+      TRef<IService> v = NouveauRef<TVue>(i, g, LDetruire ? nullptr : &d, relachees);
       if (c.Comptes[size_t(i)])
         d.AjouterExtension(g, v.Get());
       else
@@ -181,8 +193,12 @@ TEST(DictionnaireExtensions, EmptyingReleasesTheCountedOnesOnceTheirEntriesAreGo
       if (!c.Comptes[size_t(i)]) sansCompte.push_back(v);
     }
     EXPECT_TRUE(relachees.empty());
-    d.Vider();
-    EXPECT_TRUE(d.EstVide());
+    if (LDetruire) {
+      LDictionnaire.reset();
+    } else {
+      d.Vider();
+      EXPECT_TRUE(d.EstVide());
+    }
     EXPECT_EQ(relachees, c.Relachees);
     sansCompte.clear();
     EXPECT_EQ(relachees.size(), c.Comptes.size());
