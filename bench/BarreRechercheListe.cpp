@@ -58,7 +58,7 @@ struct TNotre {
     FListe->Grille()->Tailles().SetColCount(1);
     FListe->SetInterfaceur(FTable->GetInterfaceurListe().Get());
     FListe->SetNombreLignes(n, 0, 0);
-    FListe->BarreRecherche().Afficher();
+    FListe->BarreRecherche().AfficherBarreRecherche();
   }
   ~TNotre() {
     FListe->BarreRecherche().Fermer(false);

@@ -42,7 +42,7 @@ void TBarreRechercheSkinListe::CreerParties() {
   FRelance->SetCaractereGlyphe(0xF021, CouleurVerte(false));
   FRelance->SetHint(ChargerRessource(SHintRelancer));
   FRelance->SetShowHint(true);
-  FRelance->OnClick = [this](TComponent*) { Relancer(); };
+  FRelance->OnClick = [this](TComponent*) { RelancerFiltre(); };
   FBoite = Creer<TListeSmartSearch>(FBarre);
   FBoite->SetParent(FBarre);
   FBoite->SetAlignWithMargins(true);
@@ -69,7 +69,7 @@ void TBarreRechercheSkinListe::CreerParties() {
   };
 }
 
-bool TBarreRechercheSkinListe::Preparer() {
+bool TBarreRechercheSkinListe::PreparerBarreRecherche() {
   TOrvikListe* G = FPanneau.Grille();
   const int32_t F = G->Tailles().GetFixedRows();
   if (G->Tailles().GetRowCount() == 0 || G->Tailles().GetRowCount() == F) return false;
@@ -105,13 +105,13 @@ bool TBarreRechercheSkinListe::Preparer() {
   FBoite->SetText(u"");
   for (size_t i = 0; i < LTextes.size() && i < LLignes.size(); ++i)
     if (LLignes[i] >= LPremier) FBoite->AjouterElementRecherche(LTextes[i], LLignes[i]);
-  FBoite->OnSearchDone = [this](TComponent*, const String& t, const TSearchResults& r) { Filtrer(t, r); };
+  FBoite->OnSearchDone = [this](TComponent*, const String& t, const TSearchResults& r) { FiltrerLignes(t, r); };
   FRelance->SetEnabled(false);
   return true;
 }
 
-bool TBarreRechercheSkinListe::Afficher() {
-  if (!Preparer()) return false;
+bool TBarreRechercheSkinListe::AfficherBarreRecherche() {
+  if (!PreparerBarreRecherche()) return false;
   FBarre->SetVisible(true);
   FRelance->SetEnabled(false);
   FPanneau.RecalculerDisposition();
@@ -134,7 +134,7 @@ void TBarreRechercheSkinListe::RestaurerLigneCreation() {
     G->Tailles().SetRowHeights(G->Tailles().GetFixedRows() - 1, FHauteurCreation);
 }
 
-void TBarreRechercheSkinListe::Filtrer(const String& ATexte, const TSearchResults& AResultats) {
+void TBarreRechercheSkinListe::FiltrerLignes(const String& ATexte, const TSearchResults& AResultats) {
   TOrvikListe* G = FPanneau.Grille();
   FPanneau.DebutMiseAJour();
   if (G->LignesSelectionnees().Count() > 0) {
@@ -191,14 +191,14 @@ void TBarreRechercheSkinListe::Fermer(bool ARestaurer) {
   FPanneau.Boutons().MettreAJourBoutons();
 }
 
-void TBarreRechercheSkinListe::Relancer() {
+void TBarreRechercheSkinListe::RelancerFiltre() {
   if (!Visible()) return;
   const String LTexte = FBoite->GetText();
   const int32_t LCurseur = FBoite->GetSelStart();
   FPanneau.DebutMiseAJour();
   RestaurerHauteurs();
   RestaurerLigneCreation();
-  Preparer();
+  PreparerBarreRecherche();
   FPanneau.FinMiseAJour();
   FBoite->SetText(LTexte);
   FBoite->SetSelStart(LCurseur);

@@ -29,14 +29,14 @@ class TBarreRechercheSkinListe {
   TBarreRechercheSkinListe& operator=(const TBarreRechercheSkinListe&) = delete;
 
   // Shows the bar over the rows of the list as they are; false for a list without data rows.
-  bool Afficher();
+  bool AfficherBarreRecherche();
   // Hides it and gives the heights back; ARestaurer: the kept selection too, when none is left.
   void Fermer(bool ARestaurer);
   bool Visible() const;
   // The typed text while the bar shows, else empty.
   String Texte() const;
   // The rows read again (new data) and the typed text searched again, the cursor where it was.
-  void Relancer();
+  void RelancerFiltre();
   // New data under an open bar with a text: its relaunch button wakes up.
   void ActiverRelance();
   // Placed at the top right of the rows (left of the vertical bar when it shows), over the grid.
@@ -52,9 +52,9 @@ class TBarreRechercheSkinListe {
 
  private:
   // The box filled with one text per row shown (the bar made on first use); false without data rows.
-  bool Preparer();
+  bool PreparerBarreRecherche();
   void CreerParties();
-  void Filtrer(const String& ATexte, const TSearchResults& AResultats);
+  void FiltrerLignes(const String& ATexte, const TSearchResults& AResultats);
   void RestaurerHauteurs();
   void RestaurerLigneCreation();
 

@@ -71,7 +71,7 @@ void TBoutonsSkinListe::ClicBoutonInterne(TypeBoutonInterne ABouton) {
   };
   switch (ABouton) {
     case bRecherche:
-      P.BarreRecherche().Afficher();
+      P.BarreRecherche().AfficherBarreRecherche();
       break;
     case bCle:
       if (P.OnBoutonCleClick) {

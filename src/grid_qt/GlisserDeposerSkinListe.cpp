@@ -62,7 +62,7 @@ void TGlisserDeposerSkinListe::SortieFichiers() {
 
 // --- Drags between controls
 
-void TGlisserDeposerSkinListe::Relier(TComponent* AComposant) {
+void TGlisserDeposerSkinListe::RelierDragDrop(TComponent* AComposant) {
   const auto LRelier = [this](TControleDrag& c) {
     c.OnDragOver = [this](QWidget* S, QWidget* Src, int32_t X, int32_t Y, TDragState St, bool& A) {
       ListeDragOver(S, Src, X, Y, St, A);
@@ -77,7 +77,7 @@ void TGlisserDeposerSkinListe::Relier(TComponent* AComposant) {
     if (auto* d = dynamic_cast<TControleDrag*>(c);
         d != nullptr && d != &FPanneau && dynamic_cast<TControl*>(c) != nullptr)
       LRelier(*d);
-    if (dynamic_cast<TWinControl*>(c) != nullptr) Relier(c);
+    if (dynamic_cast<TWinControl*>(c) != nullptr) RelierDragDrop(c);
   }
 }
 

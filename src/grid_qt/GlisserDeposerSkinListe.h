@@ -41,7 +41,7 @@ class TGlisserDeposerSkinListe {
   // --- Drags between controls
   // Routes the drag steps of AComposant's children that take part (and of the grid when AComposant is the
   // panel) to the panel's handlers; the panel runs it at its creation.
-  void Relier(TComponent* AComposant);
+  void RelierDragDrop(TComponent* AComposant);
 
  private:
   // A control inside the panel is seen as the panel.

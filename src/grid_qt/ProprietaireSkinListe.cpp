@@ -240,7 +240,7 @@ bool TProprietaireSkinListe::AvecCoordinateurExport() { return static_cast<bool>
 
 bool TProprietaireSkinListe::BarreRechercheVisible() { return FPanneau.FBarreRecherche.Visible(); }
 
-void TProprietaireSkinListe::RelancerRecherche() { FPanneau.FBarreRecherche.Relancer(); }
+void TProprietaireSkinListe::RelancerRecherche() { FPanneau.FBarreRecherche.RelancerFiltre(); }
 
 void TProprietaireSkinListe::FermerBarreRecherche(bool ARestaurerSelection) {
   FPanneau.FBarreRecherche.Fermer(ARestaurerSelection);

@@ -388,7 +388,7 @@ TKVCustomSkinListe::TKVCustomSkinListe(TComponent* AOwner) : TKVCustomSkinPanel(
   setAcceptDrops(true);
   FBoutons.SetAvecBouton(bExport, true);
   FGrille->Teintes().SetCouleurFond(EstModeSombre() ? 0 : 0xFFFFFF);
-  FGlisserDeposer.Relier(this);
+  FGlisserDeposer.RelierDragDrop(this);
   SetBounds(GetLeft(), GetTop(), FGrille->GetWidth(), FGrille->GetHeight());
   FMiseAJour = false;
 }
@@ -610,7 +610,7 @@ bool TKVCustomSkinListe::TraiterRaccourci(uint16_t AKey, TShiftState AShift) {
   if (AKey == u'F') {
     TKVSkinListeBoutonImage* B = FAscV->BoutonInterneSiCree(bRecherche);
     if (B == nullptr || !B->GetVisible() || !B->GetEnabled() || FBarreRecherche.Visible()) return false;
-    return FBarreRecherche.Afficher();
+    return FBarreRecherche.AfficherBarreRecherche();
   }
   return false;
 }

@@ -442,7 +442,7 @@ class TKVCustomSkinListe : public TKVCustomSkinPanel, public TControleDrag {
   TDropInfosEvent OnDropInfos;
   TChaineEvent OnDragTitle;
   // Drags between controls: OnDragOver, OnDragDrop and OnEndDrag (TControleDrag) are the screen's
-  // handlers for the whole panel; GlisserDeposer().Relier (run at creation with the panel) routes the grid's
+  // handlers for the whole panel; GlisserDeposer().RelierDragDrop (run at creation with the panel) routes the grid's
   // and each taking part child's drag steps to them, the source and point seen from the panel.
   TProcBoutonClick OnBoutonCumulClick;
   TFuncBoutonHint OnBoutonCumulHint;

@@ -107,7 +107,7 @@ void TTrisSkinListe::SetCurseurTri(TCurseurTri* ACurseur, int32_t ANumeroColonne
     }
     G->Deploiement().SelectionnerNumeros(LSelection);
   } else {
-    R.Relancer();
+    R.RelancerFiltre();
   }
   FPanneau.Invalidate();
   // The selected articles moved: the view and the keyboard's current row follow them.

@@ -41,7 +41,7 @@ class BarreRechercheListe : public PanneauNomsEssai {
 
 TEST_F(BarreRechercheListe, LignesMontreesParTexte) {
   EXPECT_EQ(B().Boite(), nullptr) << "made on the first opening";
-  ASSERT_TRUE(B().Afficher());
+  ASSERT_TRUE(B().AfficherBarreRecherche());
   EXPECT_TRUE(B().Visible());
   EXPECT_EQ(B().Hauteur(), B().Boite()->GetHeight() + 2);
   struct TCas {
@@ -73,7 +73,7 @@ TEST_F(BarreRechercheListe, LigneDeCreationCacheeEtRelance) {
   L->SetNombreLignes(FTable->GetNombreTri(), 0, 0);
   const int32_t LCreation = L->Grille()->Tailles().GetRowHeights(1);
   ASSERT_GT(LCreation, 0);
-  ASSERT_TRUE(B().Afficher());
+  ASSERT_TRUE(B().AfficherBarreRecherche());
   EXPECT_EQ(L->Grille()->Tailles().GetRowHeights(1), 0) << "no creation while filtering";
   Taper(u"du");
   EXPECT_EQ(Montrees(), (std::vector<String>{u"Dupont", u"Dumartin"})) << "each text with its row";
@@ -82,7 +82,7 @@ TEST_F(BarreRechercheListe, LigneDeCreationCacheeEtRelance) {
   // New data under the filter: the relaunch wakes up, then reads the rows again with the text and cursor kept.
   B().ActiverRelance();
   EXPECT_TRUE(B().BoutonRelance()->GetEnabled());
-  B().Relancer();
+  B().RelancerFiltre();
   ASSERT_TRUE(AttendreQue([&] { return !B().Boite()->RechercheEnAttente(); }));
   QCoreApplication::processEvents();
   EXPECT_FALSE(B().BoutonRelance()->GetEnabled());

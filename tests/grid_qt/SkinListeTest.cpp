@@ -916,12 +916,12 @@ TEST_F(PanneauListe, RatiosDeLargeurs) {
 TEST_F(PanneauListe, BarreDeRechercheFiltreEtRestaure) {
   // Nothing to search in an empty list.
   L->SetNombreLignes(0, 2, 0);
-  EXPECT_FALSE(L->BarreRecherche().Afficher());
+  EXPECT_FALSE(L->BarreRecherche().AfficherBarreRecherche());
   Lier({u"Martin", u"Dupont", u"Dumartin", u"Paul", u"Bernard"});
   L->Grille()->Tailles().SetRowHeights(L->Grille()->Tailles().GetFixedRows() + 4, 30);
   L->Grille()->Deploiement().SelectionnerNumeros({4});
   const std::vector<int32_t> LAvant = Hauteurs();
-  ASSERT_TRUE(L->BarreRecherche().Afficher());
+  ASSERT_TRUE(L->BarreRecherche().AfficherBarreRecherche());
   EXPECT_TRUE(L->BarreRecherche().Visible());
   EXPECT_FALSE(L->BarreRecherche().BoutonRelance()->GetEnabled());
   EXPECT_EQ(L->BarreRecherche().Boite()->Elements().Nombre(), 5);
@@ -955,7 +955,7 @@ TEST_F(PanneauListe, BarreDeRechercheGardeLesParentsDansUnArbre) {
   L->SetInterfaceur(LArbre->GetInterfaceurListe().Get());
   L->SetNombreLignes(LArbre->GetNombreTri(), 0, 0);
   ASSERT_EQ(Hauteurs().size(), 5U);
-  ASSERT_TRUE(L->BarreRecherche().Afficher());
+  ASSERT_TRUE(L->BarreRecherche().AfficherBarreRecherche());
   L->BarreRecherche().Boite()->SetText(u"bravo");
   ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   EXPECT_EQ(Hauteurs(), (std::vector<int32_t>{18, 0, 18, 0, 0}));
@@ -1144,7 +1144,7 @@ TEST(PanneauListeCapture, CentMilleLignes) {
   L->RecalculerDisposition();
   L->MettreAJourLibelles();
   EXPECT_EQ(L->LibelleExtraction().GetCaption(), EntierAvecSeparateurMilliers(100000));
-  ASSERT_TRUE(L->BarreRecherche().Afficher());
+  ASSERT_TRUE(L->BarreRecherche().AfficherBarreRecherche());
   L->BarreRecherche().Boite()->SetText(u"dupont 123");
   ASSERT_TRUE(AttendreQue([&] { return !L->BarreRecherche().Boite()->RechercheEnAttente(); }));
   // Only the matching rows keep a height: "Dupont Élève 123", "… 1230" and so on.
@@ -1213,7 +1213,7 @@ TEST(PanneauListeCapture, BoutonsDeNiveauxEtBarreDeRecherche) {
   }
   TOrvikListe* G = L->Grille();
   const TRect LAvant = G->GetBoundsRect();
-  ASSERT_TRUE(L->BarreRecherche().Afficher());
+  ASSERT_TRUE(L->BarreRecherche().AfficherBarreRecherche());
   const TRect LBarre = L->BarreRecherche().Panneau()->GetBoundsRect();
   EXPECT_EQ(LBarre.Top, 0);
   EXPECT_GE(G->GetTop(), LBarre.Bottom) << "la barre ne couvre ni les titres ni la première ligne";

@@ -198,7 +198,7 @@ TEST_F(Transfert, EtatsDesBoutons) {
   }
   // "< Aucun" does nothing while the destination's search bar shows.
   T->SurRequetePassage = nullptr;
-  ASSERT_TRUE(T->SkinListeDestination()->BarreRecherche().Afficher());
+  ASSERT_TRUE(T->SkinListeDestination()->BarreRecherche().AfficherBarreRecherche());
   T->MettreAJourBoutons();
   EXPECT_FALSE(T->BoutonAucun()->GetEnabled());
   T->TransfererToutVersOrigine();

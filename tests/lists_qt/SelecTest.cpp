@@ -317,7 +317,7 @@ TEST_P(CapturesSelec, FormeAvecCellules) {
   GarderImageTest(LImage, "selec-" + LSuffixe);
   // The list's search bar open over its lines, filtering them.
   TKVSkinListe& p = f->ListeSelec->ListeChoix();
-  ASSERT_TRUE(p.BarreRecherche().Afficher());
+  ASSERT_TRUE(p.BarreRecherche().AfficherBarreRecherche());
   p.BarreRecherche().Boite()->SetText(u"relais-2"_s);
   ASSERT_TRUE(AttendreQue([&] { return !p.BarreRecherche().Boite()->RechercheEnAttente(); }));
   QCoreApplication::processEvents();
