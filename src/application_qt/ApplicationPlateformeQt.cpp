@@ -15,6 +15,7 @@
 
 #include "ApplicationQt.h"
 #include "BouclePrincipaleQt.h"
+#include "ConfigurationPolices.h"
 #include "application/GestionTraitementDiffere.h"
 #include "application/OptionsWrapper.h"
 #include "application/ServiceOrvikActualisation.h"
@@ -118,7 +119,11 @@ TRef<IElementMenu> ElementMenuQt(QAction* AAction) { return NouveauRef<TElementM
 TRef<IElementMenu> ElementMenuQt(QWidget* AMenu) { return NouveauRef<TElementMenuQt>(AMenu); }
 
 TApplicationPlateformeQt::TApplicationPlateformeQt(int& argc, char** argv) {
-  if (!QApplication::instance()) FApplication = std::make_unique<TApplicationQt>(argc, argv);
+  if (!QApplication::instance()) {
+    // The process's Qt application is made here: nothing has asked fontconfig yet.
+    ChargerConfigurationPolices();
+    FApplication = std::make_unique<TApplicationQt>(argc, argv);
+  }
   TBoucleApplication::Installer(CreerBouclePrincipaleQt());
   FFiltre = new TFiltreMessages(this);
   qApp->installEventFilter(FFiltre);
