@@ -15,6 +15,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "ApiCurl.h"
 #include "base/ChaineRessource.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
@@ -47,13 +48,8 @@ constexpr long CRedirectionsMax = 10;
 // so that ours always speaks first, with its own error.
 constexpr size_t CTailleMaxEntetes = 64 * 1024;
 
-std::once_flag GInitCurl;
-void InitialiserCurl() {
-  std::call_once(GInitCurl, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-      throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_global_init");
-  });
-}
+// libcurl loaded and initialised before a request's first call (raises when it cannot be).
+void InitialiserCurl() { static_cast<void>(ApiCurl()); }
 
 std::mutex GVerrouAutorites;
 std::string GAutorites;
@@ -105,12 +101,13 @@ struct TOrigineUrl {
 };
 TOrigineUrl OrigineUrl(const char* AUrl) {
   TOrigineUrl r;
-  CURLU* u = curl_url();
+  CURLU* u = ApiCurl().url();
   if (!u) return r;
-  if (AUrl && curl_url_set(u, CURLUPART_URL, AUrl, 0) == CURLUE_OK) {
+  if (AUrl && ApiCurl().url_set(u, CURLUPART_URL, AUrl, 0) == CURLUE_OK) {
     char *s = nullptr, *h = nullptr, *p = nullptr;
-    if (curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK &&
-        curl_url_get(u, CURLUPART_PORT, &p, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    if (ApiCurl().url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
+        ApiCurl().url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK &&
+        ApiCurl().url_get(u, CURLUPART_PORT, &p, CURLU_DEFAULT_PORT) == CURLUE_OK) {
       unsigned LPort = 0;
       const std::string_view v(p);
       if (std::from_chars(v.data(), v.data() + v.size(), LPort).ec == std::errc() && LPort > 0 && LPort <= 65535) {
@@ -119,11 +116,11 @@ TOrigineUrl OrigineUrl(const char* AUrl) {
         r.Port = static_cast<uint16_t>(LPort);
       }
     }
-    curl_free(s);
-    curl_free(h);
-    curl_free(p);
+    ApiCurl().free(s);
+    ApiCurl().free(h);
+    ApiCurl().free(p);
   }
-  curl_url_cleanup(u);
+  ApiCurl().url_cleanup(u);
   return r;
 }
 
@@ -151,7 +148,7 @@ void Verifier(CURLcode ACode, const char16_t* AFonction) {
   if (ACode == CURLE_OUT_OF_MEMORY) throw EExceptionWinhttp(CErreurNotEnoughMemory, AFonction);
   if (ACode != CURLE_OK) throw EExceptionWinhttp(CErreurHttpInternalError, AFonction);
 }
-#define ORVIK_SETOPT(h, o, v) Verifier(curl_easy_setopt(h, o, v), u"curl_easy_setopt")
+#define ORVIK_SETOPT(h, o, v) Verifier(ApiCurl().easy_setopt(h, o, v), u"curl_easy_setopt")
 
 bool EgalSansCasse(std::string_view A, std::string_view B) {
   return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
@@ -221,7 +218,7 @@ uint32_t CodeErreur(CURL* AEasy, CURLcode ACode, std::string_view ATexte) {
       // libcurl checks the name itself, after a chain OpenSSL found good.
       if (ATexte.find("subject name") != std::string_view::npos) return CErreurHttpSecureCertCnInvalid;
       long v = 0;
-      curl_easy_getinfo(AEasy, CURLINFO_SSL_VERIFYRESULT, &v);
+      ApiCurl().easy_getinfo(AEasy, CURLINFO_SSL_VERIFYRESULT, &v);
       switch (v) {
         case 0:   // the certificate chain is good: the name does not match
         case 62:  // X509_V_ERR_HOSTNAME_MISMATCH
@@ -263,7 +260,7 @@ uint32_t CodeErreur(CURL* AEasy, CURLcode ACode, std::string_view ATexte) {
       return CErreurHttpRedirectFailed;
     case CURLE_UNSUPPORTED_PROTOCOL: {
       long n = 0;
-      curl_easy_getinfo(AEasy, CURLINFO_REDIRECT_COUNT, &n);
+      ApiCurl().easy_getinfo(AEasy, CURLINFO_REDIRECT_COUNT, &n);
       return n > 0 ? CErreurHttpRedirectFailed : CErreurHttpUnrecognizedScheme;
     }
     case CURLE_URL_MALFORMAT:
@@ -338,19 +335,19 @@ TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHtt
     : FInfoCreation(AInfoCreation), FVerrous(std::make_unique<TVerrous>()) {}
 
 TSessionClientsHttp::~TSessionClientsHttp() {
-  if (FVerrous->Handle != nullptr) curl_share_cleanup(FVerrous->Handle);
+  if (FVerrous->Handle != nullptr) ApiCurl().share_cleanup(FVerrous->Handle);
 }
 
 void* TSessionClientsHttp::Handle() const {
   std::call_once(FVerrous->PartageFait, [v = FVerrous.get()] {
     InitialiserCurl();
-    CURLSH* LPartage = curl_share_init();
+    CURLSH* LPartage = ApiCurl().share_init();
     if (!LPartage) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_share_init");
-    curl_share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
-    curl_share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
-    curl_share_setopt(LPartage, CURLSHOPT_USERDATA, v->Partage);
+    ApiCurl().share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
+    ApiCurl().share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
+    ApiCurl().share_setopt(LPartage, CURLSHOPT_USERDATA, v->Partage);
     // Not the DNS cache: each request resolves its names afresh on the pool.
-    curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    ApiCurl().share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     v->Handle = LPartage;
   });
   return FVerrous->Handle;
@@ -517,7 +514,7 @@ int RefuserResolution(void*, void*, void* AEtat) {
   auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
   if (!e.ProxyHote.empty()) return EstAdresseNumerique(e.ProxyHote) ? 0 : 1;
   char* LUrl = nullptr;
-  curl_easy_getinfo(e.Easy, CURLINFO_EFFECTIVE_URL, &LUrl);
+  ApiCurl().easy_getinfo(e.Easy, CURLINFO_EFFECTIVE_URL, &LUrl);
   if (EstAdresseNumerique(OrigineUrl(LUrl).Hote)) return 0;
   e.ResolutionRefusee = true;
   return 1;
@@ -666,7 +663,7 @@ size_t RecevoirCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AConte
   if (!e.TailleAnnonceeLue) {
     e.TailleAnnonceeLue = true;
     curl_off_t LAnnonce = -1;
-    curl_easy_getinfo(e.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &LAnnonce);
+    ApiCurl().easy_getinfo(e.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &LAnnonce);
     if (LAnnonce > 0 && static_cast<uint64_t>(LAnnonce) > e.TailleMaxReponse) {
       e.ReponseTropGrande = true;
       return 0;
@@ -766,8 +763,8 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
   LSession->DebuterRequete();
   // A request that cannot be set up gives back what it took, and ends for its session.
   const auto LDefaire = SurEchec([&] {
-    if (F->Multi) curl_multi_cleanup(F->Multi);
-    if (F->Easy) curl_easy_cleanup(F->Easy);
+    if (F->Multi) ApiCurl().multi_cleanup(F->Multi);
+    if (F->Easy) ApiCurl().easy_cleanup(F->Easy);
     if (F->Epoll >= 0) close(F->Epoll);
     LSession->TerminerRequete();
   });
@@ -775,13 +772,13 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     F->Https = AHttps;
     F->Methode = ChaineVersUtf8(AMethode.empty() ? StringView(u"GET") : AMethode);
     F->PragmaNoCache = APragmaNoCache;
-    F->Easy = curl_easy_init();
-    F->Multi = curl_multi_init();
+    F->Easy = ApiCurl().easy_init();
+    F->Multi = ApiCurl().multi_init();
     if (!F->Easy || !F->Multi) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_easy_init");
     F->Epoll = epoll_create1(EPOLL_CLOEXEC);
     if (F->Epoll < 0) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"epoll_create1");
-    if (curl_multi_setopt(F->Multi, CURLMOPT_SOCKETFUNCTION, &SurveillerSocket) != CURLM_OK ||
-        curl_multi_setopt(F->Multi, CURLMOPT_SOCKETDATA, F.get()) != CURLM_OK)
+    if (ApiCurl().multi_setopt(F->Multi, CURLMOPT_SOCKETFUNCTION, &SurveillerSocket) != CURLM_OK ||
+        ApiCurl().multi_setopt(F->Multi, CURLMOPT_SOCKETDATA, F.get()) != CURLM_OK)
       throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_setopt");
     CURL* h = F->Easy;
     const TypeInfoCreationSessionClientsHttp LInfo = LSession->InfoCreation();
@@ -846,12 +843,12 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
 }
 
 TRequeteHttp::~TRequeteHttp() {
-  if (F->Ajoute) curl_multi_remove_handle(F->Multi, F->Easy);
-  curl_multi_cleanup(F->Multi);
-  curl_easy_cleanup(F->Easy);
+  if (F->Ajoute) ApiCurl().multi_remove_handle(F->Multi, F->Easy);
+  ApiCurl().multi_cleanup(F->Multi);
+  ApiCurl().easy_cleanup(F->Easy);
   close(F->Epoll);
-  curl_slist_free_all(F->Entetes);
-  curl_slist_free_all(F->Resolutions);
+  ApiCurl().slist_free_all(F->Entetes);
+  ApiCurl().slist_free_all(F->Resolutions);
   SansLever("~TRequeteHttp", [&] { FClient->Session()->TerminerRequete(); });
 }
 
@@ -864,8 +861,8 @@ void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp& AInfoAuthProxy) {
   };
   std::string LUtilisateur = LEnClair(AInfoAuthProxy.Identifiant.ValeurEnClair());
   std::string LMotDePasse = LEnClair(AInfoAuthProxy.MotDePasse.ValeurEnClair());
-  const CURLcode c1 = curl_easy_setopt(F->Easy, CURLOPT_PROXYUSERNAME, LUtilisateur.c_str());
-  const CURLcode c2 = curl_easy_setopt(F->Easy, CURLOPT_PROXYPASSWORD, LMotDePasse.c_str());
+  const CURLcode c1 = ApiCurl().easy_setopt(F->Easy, CURLOPT_PROXYUSERNAME, LUtilisateur.c_str());
+  const CURLcode c2 = ApiCurl().easy_setopt(F->Easy, CURLOPT_PROXYPASSWORD, LMotDePasse.c_str());
   std::fill(LUtilisateur.begin(), LUtilisateur.end(), '\0');
   std::fill(LMotDePasse.begin(), LMotDePasse.end(), '\0');
   Verifier(c1, u"curl_easy_setopt");
@@ -911,11 +908,11 @@ void TRequeteHttp::Agir() {
     const uint32_t e = LEvenements[i].events;
     const int LMasque = ((e & EPOLLIN) ? CURL_CSELECT_IN : 0) | ((e & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
                         ((e & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
-    if (curl_multi_socket_action(F->Multi, LEvenements[i].data.fd, LMasque, &LActifs) != CURLM_OK)
+    if (ApiCurl().multi_socket_action(F->Multi, LEvenements[i].data.fd, LMasque, &LActifs) != CURLM_OK)
       throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_socket_action");
   }
   // The timers due (a transfer just added starts here).
-  if (curl_multi_socket_action(F->Multi, CURL_SOCKET_TIMEOUT, 0, &LActifs) != CURLM_OK)
+  if (ApiCurl().multi_socket_action(F->Multi, CURL_SOCKET_TIMEOUT, 0, &LActifs) != CURLM_OK)
     throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_socket_action");
 }
 
@@ -940,7 +937,7 @@ void TRequeteHttp::Lancer() {
   if (F->Puits && !F->Puits(0, nullptr, 0)) throw EExceptionWinhttp(CErreurHttpOperationCancelled, CApiReadData);
   // What is left of the request's whole time, for this transfer (a resend gets no more).
   ORVIK_SETOPT(F->Easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(F->Echeance - TickCountCourant())));
-  if (curl_multi_add_handle(F->Multi, F->Easy) != CURLM_OK)
+  if (ApiCurl().multi_add_handle(F->Multi, F->Easy) != CURLM_OK)
     throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_add_handle");
   F->Ajoute = true;
 }
@@ -949,7 +946,7 @@ void TRequeteHttp::LeverErreur(int ACodeCurl) {
   const auto c = static_cast<CURLcode>(ACodeCurl);
   // The request went out (a transfer finished within one turn never saw F->Connecte set).
   long LTailleRequete = 0;
-  curl_easy_getinfo(F->Easy, CURLINFO_REQUEST_SIZE, &LTailleRequete);
+  ApiCurl().easy_getinfo(F->Easy, CURLINFO_REQUEST_SIZE, &LTailleRequete);
   F->Connecte = F->Connecte || LTailleRequete > 0;
   if (F->BlocManquant) throw EExceptionWinhttp(CErreurInvalidParameter, CApiWriteData);
   if (F->EntetesTropGrands) throw EExceptionWinhttp(CErreurHttpHeaderSizeOverflow, CApiReceiveResponse);
@@ -976,11 +973,11 @@ void TRequeteHttp::LeverErreur(int ACodeCurl) {
 
 bool TRequeteHttp::Terminer(int ACodeCurl, bool AVerifierVersionHttp, TypeInfoAuthHttp& ADerniereTentative,
                             int& ATours) {
-  curl_multi_remove_handle(F->Multi, F->Easy);
+  ApiCurl().multi_remove_handle(F->Multi, F->Easy);
   F->Ajoute = false;
   F->Grand.Verser(FReponse);
   long LCodeConnect = 0;
-  curl_easy_getinfo(F->Easy, CURLINFO_HTTP_CONNECTCODE, &LCodeConnect);
+  ApiCurl().easy_getinfo(F->Easy, CURLINFO_HTTP_CONNECTCODE, &LCodeConnect);
   if (ACodeCurl != CURLE_OK && ReprendreRedirection()) return false;
   // A proxy refusing the tunnel answers like any other 407.
   if (ACodeCurl != CURLE_OK && LCodeConnect != 407) LeverErreur(ACodeCurl);
@@ -1014,10 +1011,10 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
   F->Suite = &ADonneesAEnvoyerCallback;
   F->Total = ATailleTotale != 0 ? ATailleTotale : ADonnees.size();
   // Headers: the caller's lines, and none of libcurl's own that the caller did not ask for.
-  curl_slist_free_all(std::exchange(F->Entetes, nullptr));
+  ApiCurl().slist_free_all(std::exchange(F->Entetes, nullptr));
   bool LTypeDonne = false, LAcceptDonne = false;
   auto LAjouter = [&](const std::string& ALigne) {
-    curl_slist* n = curl_slist_append(F->Entetes, ALigne.c_str());
+    curl_slist* n = ApiCurl().slist_append(F->Entetes, ALigne.c_str());
     if (!n) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
     F->Entetes = n;
   };
@@ -1079,7 +1076,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
     Agir();
     bool LFini = false;
     int LRestants = 0;
-    while (CURLMsg* LMessage = curl_multi_info_read(F->Multi, &LRestants))
+    while (CURLMsg* LMessage = ApiCurl().multi_info_read(F->Multi, &LRestants))
       if (LMessage->msg == CURLMSG_DONE && !LFini) {
         if (Terminer(LMessage->data.result, AVerifierVersionHttp, LDerniereTentative, LTours)) LFini = true;
         break;  // a resend starts a new transfer: read its messages at the next turn
@@ -1090,7 +1087,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
     const int64_t LMaintenant = TickCountCourant();
     if (!F->Connecte) {
       curl_off_t LPret = 0;
-      curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &LPret);
+      ApiCurl().easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &LPret);
       if (LPret > 0) {
         F->Connecte = true;
         F->DernierProgres = LMaintenant;
@@ -1109,7 +1106,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
       }
     }
     long LDelaiCurl = -1;
-    curl_multi_timeout(F->Multi, &LDelaiCurl);
+    ApiCurl().multi_timeout(F->Multi, &LDelaiCurl);
     if (LDelaiCurl >= 0) LDelai = std::min(LDelai, LDelaiCurl);
     AttendreTour(LDelai);
   }
@@ -1176,7 +1173,7 @@ void TRequeteHttp::Resoudre(const std::string& AHote, uint16_t APort) {
   if (LAdresses.empty()) throw EExceptionWinhttp(CErreurHttpNameNotResolved, CApiSendRequest);
   std::string LEntree = LCle + ":";
   for (size_t i = 0; i < LAdresses.size(); ++i) LEntree += (i ? "," : "") + LAdresses[i];
-  curl_slist* n = curl_slist_append(F->Resolutions, LEntree.c_str());
+  curl_slist* n = ApiCurl().slist_append(F->Resolutions, LEntree.c_str());
   if (!n) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
   F->Resolutions = n;
   ORVIK_SETOPT(F->Easy, CURLOPT_RESOLVE, F->Resolutions);
@@ -1189,9 +1186,9 @@ bool TRequeteHttp::ReprendreRedirection() {
   char* LTexteUrl = nullptr;
   char* LTexteMethode = nullptr;
   long LSuivies = 0;
-  curl_easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_URL, &LTexteUrl);
-  curl_easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_METHOD, &LTexteMethode);
-  curl_easy_getinfo(F->Easy, CURLINFO_REDIRECT_COUNT, &LSuivies);
+  ApiCurl().easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_URL, &LTexteUrl);
+  ApiCurl().easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_METHOD, &LTexteMethode);
+  ApiCurl().easy_getinfo(F->Easy, CURLINFO_REDIRECT_COUNT, &LSuivies);
   const std::string LUrl = LTexteUrl ? LTexteUrl : "";
   const std::string LMethode = LTexteMethode ? LTexteMethode : F->Methode;
   const TOrigineUrl LOrigine = OrigineUrl(LUrl.c_str());
@@ -1214,14 +1211,14 @@ bool TRequeteHttp::ReprendreRedirection() {
       const std::string_view v(l->data);
       const std::string LNom = Rogner(v.substr(0, v.find(':')));
       if (EgalSansCasse(LNom, "Authorization") || EgalSansCasse(LNom, "Cookie")) continue;
-      curl_slist* n = curl_slist_append(LGardees, l->data);
+      curl_slist* n = ApiCurl().slist_append(LGardees, l->data);
       if (!n) {
-        curl_slist_free_all(LGardees);
+        ApiCurl().slist_free_all(LGardees);
         throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
       }
       LGardees = n;
     }
-    curl_slist_free_all(std::exchange(F->Entetes, LGardees));
+    ApiCurl().slist_free_all(std::exchange(F->Entetes, LGardees));
     ORVIK_SETOPT(F->Easy, CURLOPT_HTTPHEADER, F->Entetes);
   }
   Lancer();

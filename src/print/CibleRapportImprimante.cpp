@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "base/AttenteApplicationVcl.h"
+#include "base/BibliothequeDifferee.h"
+#include "base/ChaineUtf8.h"
 #include "base/Format.h"
 #include "base/MessageSimple.h"
 #include "base/SortieDePortee.h"
@@ -264,6 +266,18 @@ bool TCibleRapportImprimante::Lancer() {
 }
 
 namespace {
+// libcups, loaded at the first job sent to a queue (base/BibliothequeDifferee.h).
+// clang-format off
+#define ORVIK_FONCTIONS_CUPS(X) \
+  X(cupsAddOption) \
+  X(cupsFreeOptions) \
+  X(cupsLastError) \
+  X(cupsPrintFile) \
+  X(cupsServer) \
+  X(cupsSetServer)
+// clang-format on
+ORVIK_TABLE_DIFFEREE(TApiCups, ApiCups, ORVIK_SONAME, ORVIK_FONCTIONS_CUPS)
+
 // A file sent to a CUPS queue by a job of the pool: what it sends, and CUPS's answer. The pool's job and the
 // waiting main thread share it.
 struct TEnvoiCups {
@@ -277,13 +291,14 @@ struct TEnvoiCups {
 
   // On the pool's thread (CUPS's server and last error belong to the calling thread).
   void Envoyer() {
-    cupsSetServer(Serveur.c_str());
+    ApiCups().cupsSetServer(Serveur.c_str());
     cups_option_t* LCups = nullptr;
     int LNombre = 0;
-    for (const auto& [LNom, LValeur] : Options) LNombre = cupsAddOption(LNom.c_str(), LValeur.c_str(), LNombre, &LCups);
-    const int LTravail = cupsPrintFile(File.c_str(), Fichier.c_str(), Titre.c_str(), LNombre, LCups);
-    cupsFreeOptions(LNombre, LCups);
-    const ipp_status_t LStatut = LTravail > 0 ? IPP_STATUS_OK : cupsLastError();
+    for (const auto& [LNom, LValeur] : Options)
+      LNombre = ApiCups().cupsAddOption(LNom.c_str(), LValeur.c_str(), LNombre, &LCups);
+    const int LTravail = ApiCups().cupsPrintFile(File.c_str(), Fichier.c_str(), Titre.c_str(), LNombre, LCups);
+    ApiCups().cupsFreeOptions(LNombre, LCups);
+    const ipp_status_t LStatut = LTravail > 0 ? IPP_STATUS_OK : ApiCups().cupsLastError();
     {
       const std::lock_guard l(Verrou);
       Travail = LTravail;
@@ -360,8 +375,11 @@ class TTravailImpression {
     LOptions.emplace_back("fit-to-page", "false");
     // CUPS reads the whole file and waits for the scheduler: that runs on the process's pool while the main
     // loop keeps turning (the windows repaint); the answer is read here once the pool's job is over.
+    if (!ApiCups().Erreur.empty())
+      throw EExceptionImpression(ChargerRessource(SImpressionEchouee) + u"\r\n%s",
+                                 {QStringVersChaine(FImprimante.printerName()), Utf8VersChaine(ApiCups().Erreur)});
     auto LEnvoi = std::make_shared<TEnvoiCups>();
-    LEnvoi->Serveur = cupsServer();
+    LEnvoi->Serveur = ApiCups().cupsServer();
     LEnvoi->File = FImprimante.printerName().toStdString();
     LEnvoi->Fichier = FFichier;
     LEnvoi->Titre = FImprimante.docName().toStdString();

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstdlib>
+#include <string>
 
+#include "base/BibliothequeDifferee.h"
 #include "base/ChaineUtf8.h"
 #include "base/Codage.h"
 #include "base/Flux.h"
@@ -17,6 +19,45 @@
 #include "print/PageImpression.h"
 
 namespace {
+
+// libqpdf's C interface, loaded at the first PDF rewritten (base/BibliothequeDifferee.h).
+// clang-format off
+#define ORVIK_FONCTIONS_QPDF(X) \
+  X(qpdf_cleanup) \
+  X(qpdf_get_buffer) \
+  X(qpdf_get_buffer_length) \
+  X(qpdf_get_error) \
+  X(qpdf_get_error_full_text) \
+  X(qpdf_get_object_by_id) \
+  X(qpdf_get_trailer) \
+  X(qpdf_has_error) \
+  X(qpdf_init) \
+  X(qpdf_init_write_memory) \
+  X(qpdf_oh_append_item) \
+  X(qpdf_oh_get_dict) \
+  X(qpdf_oh_get_int_value_as_int) \
+  X(qpdf_oh_get_key) \
+  X(qpdf_oh_get_stream_data) \
+  X(qpdf_oh_insert_item) \
+  X(qpdf_oh_is_array) \
+  X(qpdf_oh_is_null) \
+  X(qpdf_oh_is_stream) \
+  X(qpdf_oh_new_array) \
+  X(qpdf_oh_new_name) \
+  X(qpdf_oh_new_null) \
+  X(qpdf_oh_release_all) \
+  X(qpdf_oh_replace_stream_data) \
+  X(qpdf_read_memory) \
+  X(qpdf_set_compress_streams) \
+  X(qpdf_set_decode_level) \
+  X(qpdf_set_info_key) \
+  X(qpdf_set_r6_encryption_parameters2) \
+  X(qpdf_set_suppress_warnings) \
+  X(qpdf_silence_errors) \
+  X(qpdf_write)
+// clang-format on
+ORVIK_TABLE_DIFFEREE(TApiQpdf, ApiQpdf, ORVIK_SONAME, ORVIK_FONCTIONS_QPDF)
+
 QPageSize TaillePageQt(TSize ACentiemesMm) {
   return QPageSize(QSizeF(ACentiemesMm.cx / 100.0, ACentiemesMm.cy / 100.0), QPageSize::Millimeter, QString(),
                    QPageSize::ExactMatch);
@@ -31,42 +72,44 @@ String NomFichierSur(const String& ANom) {
 
 // A libqpdf session (its C interface), cleaned up at the end.
 struct TFinQpdf {
-  void operator()(_qpdf_data* q) const noexcept { qpdf_cleanup(&q); }
+  void operator()(_qpdf_data* q) const noexcept { ApiQpdf().qpdf_cleanup(&q); }
 };
 using TQpdf = std::unique_ptr<_qpdf_data, TFinQpdf>;
 
 // The error of the last call, when there is one.
 void VerifierQpdf(qpdf_data q) {
-  if (!qpdf_has_error(q)) return;
-  qpdf_error e = qpdf_get_error(q);
-  throw EExceptionPdf(ChargerRessource(SProductionPdfImpossible), {Utf8VersChaine(qpdf_get_error_full_text(q, e))});
+  if (!ApiQpdf().qpdf_has_error(q)) return;
+  qpdf_error e = ApiQpdf().qpdf_get_error(q);
+  throw EExceptionPdf(ChargerRessource(SProductionPdfImpossible),
+                      {Utf8VersChaine(ApiQpdf().qpdf_get_error_full_text(q, e))});
 }
 
 // A filter (or parameters) entry with one more value in front: a name, an
 // array or nothing before.
 qpdf_oh AvecEnTete(qpdf_data q, qpdf_oh AExistant, qpdf_oh AEnTete) {
-  if (qpdf_oh_is_null(q, AExistant)) return AEnTete;
-  if (qpdf_oh_is_array(q, AExistant)) {
-    qpdf_oh_insert_item(q, AExistant, 0, AEnTete);
+  if (ApiQpdf().qpdf_oh_is_null(q, AExistant)) return AEnTete;
+  if (ApiQpdf().qpdf_oh_is_array(q, AExistant)) {
+    ApiQpdf().qpdf_oh_insert_item(q, AExistant, 0, AEnTete);
     return AExistant;
   }
-  const qpdf_oh LTableau = qpdf_oh_new_array(q);
-  qpdf_oh_append_item(q, LTableau, AEnTete);
-  qpdf_oh_append_item(q, LTableau, AExistant);
+  const qpdf_oh LTableau = ApiQpdf().qpdf_oh_new_array(q);
+  ApiQpdf().qpdf_oh_append_item(q, LTableau, AEnTete);
+  ApiQpdf().qpdf_oh_append_item(q, LTableau, AExistant);
   return LTableau;
 }
 
 // Every stream's bytes (as they are, filtered) encoded once more in hexadecimal.
 void EncoderFluxEnHexadecimal(qpdf_data q) {
   static constexpr char CHexa[] = "0123456789ABCDEF";
-  const int LTaille = qpdf_oh_get_int_value_as_int(q, qpdf_oh_get_key(q, qpdf_get_trailer(q), "/Size"));
+  const int LTaille =
+      ApiQpdf().qpdf_oh_get_int_value_as_int(q, ApiQpdf().qpdf_oh_get_key(q, ApiQpdf().qpdf_get_trailer(q), "/Size"));
   for (int LId = 1; LId < LTaille; ++LId) {
-    const qpdf_oh LObjet = qpdf_get_object_by_id(q, LId, 0);
-    if (!qpdf_oh_is_stream(q, LObjet)) continue;
+    const qpdf_oh LObjet = ApiQpdf().qpdf_get_object_by_id(q, LId, 0);
+    if (!ApiQpdf().qpdf_oh_is_stream(q, LObjet)) continue;
     QPDF_BOOL LFiltre = QPDF_FALSE;
     unsigned char* LBrut = nullptr;
     size_t LLongueur = 0;
-    qpdf_oh_get_stream_data(q, LObjet, qpdf_dl_none, &LFiltre, &LBrut, &LLongueur);
+    ApiQpdf().qpdf_oh_get_stream_data(q, LObjet, qpdf_dl_none, &LFiltre, &LBrut, &LLongueur);
     VerifierQpdf(q);
     const std::unique_ptr<unsigned char, decltype(&std::free)> LLiberer(LBrut, &std::free);
     std::string LHexa;
@@ -76,15 +119,16 @@ void EncoderFluxEnHexadecimal(qpdf_data q) {
       LHexa.push_back(CHexa[LBrut[i] & 15]);
     }
     LHexa.push_back('>');
-    const qpdf_oh LDictionnaire = qpdf_oh_get_dict(q, LObjet);
-    qpdf_oh LParametres = qpdf_oh_get_key(q, LDictionnaire, "/DecodeParms");
-    if (!qpdf_oh_is_null(q, LParametres)) LParametres = AvecEnTete(q, LParametres, qpdf_oh_new_null(q));
-    const qpdf_oh LFiltres =
-        AvecEnTete(q, qpdf_oh_get_key(q, LDictionnaire, "/Filter"), qpdf_oh_new_name(q, "/ASCIIHexDecode"));
-    qpdf_oh_replace_stream_data(q, LObjet, reinterpret_cast<const unsigned char*>(LHexa.data()), LHexa.size(), LFiltres,
-                                LParametres);
+    const qpdf_oh LDictionnaire = ApiQpdf().qpdf_oh_get_dict(q, LObjet);
+    qpdf_oh LParametres = ApiQpdf().qpdf_oh_get_key(q, LDictionnaire, "/DecodeParms");
+    if (!ApiQpdf().qpdf_oh_is_null(q, LParametres))
+      LParametres = AvecEnTete(q, LParametres, ApiQpdf().qpdf_oh_new_null(q));
+    const qpdf_oh LFiltres = AvecEnTete(q, ApiQpdf().qpdf_oh_get_key(q, LDictionnaire, "/Filter"),
+                                        ApiQpdf().qpdf_oh_new_name(q, "/ASCIIHexDecode"));
+    ApiQpdf().qpdf_oh_replace_stream_data(q, LObjet, reinterpret_cast<const unsigned char*>(LHexa.data()), LHexa.size(),
+                                          LFiltres, LParametres);
     VerifierQpdf(q);
-    qpdf_oh_release_all(q);
+    ApiQpdf().qpdf_oh_release_all(q);
   }
 }
 }  // namespace
@@ -163,22 +207,25 @@ void TPDFOrvik::AjouterPage(TPageImpression& APage, TSize ATailleCentiemesMm, in
 // The document information, the hexadecimal encoding and the protection, by
 // libqpdf (through its C interface).
 QByteArray TPDFOrvik::Reecrire(const QByteArray& APdf) const {
-  const TQpdf LSession(qpdf_init());
+  if (!ApiQpdf().Erreur.empty())
+    throw EExceptionPdf(ChargerRessource(SProductionPdfImpossible), {Utf8VersChaine(ApiQpdf().Erreur)});
+  const TQpdf LSession(ApiQpdf().qpdf_init());
   qpdf_data q = LSession.get();
-  qpdf_silence_errors(q);
-  qpdf_set_suppress_warnings(q, QPDF_TRUE);
-  if (qpdf_read_memory(q, "document", APdf.constData(), static_cast<unsigned long long>(APdf.size()), nullptr) &
+  ApiQpdf().qpdf_silence_errors(q);
+  ApiQpdf().qpdf_set_suppress_warnings(q, QPDF_TRUE);
+  if (ApiQpdf().qpdf_read_memory(q, "document", APdf.constData(), static_cast<unsigned long long>(APdf.size()),
+                                 nullptr) &
       QPDF_ERRORS)
     VerifierQpdf(q);
   const std::string LProducteur = ChaineVersUtf8(CProducteur);
-  qpdf_set_info_key(q, "/Producer", LProducteur.c_str());
-  qpdf_set_info_key(q, "/Author", LProducteur.c_str());
+  ApiQpdf().qpdf_set_info_key(q, "/Producer", LProducteur.c_str());
+  ApiQpdf().qpdf_set_info_key(q, "/Author", LProducteur.c_str());
   if (EncodageHexadecimal) EncoderFluxEnHexadecimal(q);
-  qpdf_init_write_memory(q);
+  ApiQpdf().qpdf_init_write_memory(q);
   VerifierQpdf(q);
   if (EncodageHexadecimal) {
-    qpdf_set_decode_level(q, qpdf_dl_none);
-    qpdf_set_compress_streams(q, QPDF_FALSE);
+    ApiQpdf().qpdf_set_decode_level(q, qpdf_dl_none);
+    ApiQpdf().qpdf_set_compress_streams(q, QPDF_FALSE);
   }
   if (!Modifiable) {
     const TOctetsSecrets LUtilisateur = UserPassword.Utf8();
@@ -190,13 +237,13 @@ QByteArray TPDFOrvik::Reecrire(const QByteArray& APdf) const {
       EffacerMemoire(LMotProprietaire.data(), LMotProprietaire.size());
     });
     // accessibility only; printing as asked; no copy, assembly, notes, forms or changes
-    qpdf_set_r6_encryption_parameters2(q, LMotUtilisateur.c_str(), LMotProprietaire.c_str(), QPDF_TRUE, QPDF_FALSE,
-                                       QPDF_FALSE, QPDF_FALSE, QPDF_FALSE, QPDF_FALSE,
-                                       Imprimable ? qpdf_r3p_full : qpdf_r3p_none, QPDF_TRUE);
+    ApiQpdf().qpdf_set_r6_encryption_parameters2(q, LMotUtilisateur.c_str(), LMotProprietaire.c_str(), QPDF_TRUE,
+                                                 QPDF_FALSE, QPDF_FALSE, QPDF_FALSE, QPDF_FALSE, QPDF_FALSE,
+                                                 Imprimable ? qpdf_r3p_full : qpdf_r3p_none, QPDF_TRUE);
   }
-  if (qpdf_write(q) & QPDF_ERRORS) VerifierQpdf(q);
-  return QByteArray(reinterpret_cast<const char*>(qpdf_get_buffer(q)),
-                    static_cast<qsizetype>(qpdf_get_buffer_length(q)));
+  if (ApiQpdf().qpdf_write(q) & QPDF_ERRORS) VerifierQpdf(q);
+  return QByteArray(reinterpret_cast<const char*>(ApiQpdf().qpdf_get_buffer(q)),
+                    static_cast<qsizetype>(ApiQpdf().qpdf_get_buffer_length(q)));
 }
 
 void TPDFOrvik::AbandonnerDocument() noexcept {

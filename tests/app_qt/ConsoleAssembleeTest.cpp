@@ -28,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "../base/ChienDeGarde.h"
 #include "ApplicationQtTest.h"
@@ -138,6 +140,14 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     unsetenv("ORVIK_RACINE_DOSSIERS");
   }
 
+  // Whether a library whose path holds ANom is mapped in this process.
+  static bool BibliothequeProjetee(const char* ANom) {
+    std::ifstream LCartes("/proc/self/maps");
+    for (std::string l; std::getline(LCartes, l);)
+      if (l.find(ANom) != std::string::npos) return true;
+    return false;
+  }
+
   // One run of the console: AScenario runs once the main window shows, then the loop ends.
   void Executer(const std::function<void(TApplicationAdminServeur&, TFormePrincipaleAdminServeur*)>& AScenario) {
     int argc = 1;
@@ -152,6 +162,14 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
     a->SurFormePrincipaleAffichee = [&](TFormePrincipaleAdminServeur* F) {
       LJoue = true;
       LInscrits = a->ServicesInscrits();
+      // The libraries loaded at their first use are not loaded by the start (the process's first run: each
+      // test has a process of its own, but a test may run the console twice).
+      static bool LPremiere = true;
+      if (std::exchange(LPremiere, false)) {
+        for (const char* LBibliotheque : {"/libcurl.so", "/libcups.so", "/libqpdf.so"}) {
+          EXPECT_FALSE(BibliothequeProjetee(LBibliotheque)) << LBibliotheque << " loaded by the console's start";
+        }
+      }
       AScenario(*a, F);
       TBoucleApplication::Terminer();
     };
