@@ -6,6 +6,9 @@
 //   one empty window (QtSeul), and one that paints a main window with a menu
 //   bar, a label and a status bar (QtTexte), so that it loads the fonts and
 //   their configuration as any window with text does (manual time, per start);
+//   each peer twice: started as this program, which maps every library the
+//   console links, and as a program that links Qt alone (…Autonome,
+//   orvik-pair-fenetre-qt), as a plain Qt program does;
 //   the counters give what each start cost the operating system's accounting
 //   of the child, averaged over the starts: "CpuProcessusPair" its user and
 //   system CPU time (seconds), "MemoireMo" its peak resident memory (MB); the
@@ -49,12 +52,14 @@
 #include "base/CollationIcu.h"
 #include "base/DictionnaireExtensions.h"
 #include "base/Format.h"
+#include "pairs/FenetresQt.h"
 #include "servers/ListeServeursAdministresADistance.h"
 
 extern char** environ;
 
 namespace {
 
+using namespace orvik_bench;
 using THorloge = std::chrono::steady_clock;
 constexpr int CChauffeMs = 2000;  // the first connection attempts and refreshes are not measured
 constexpr int CDureeMs = 3000;
@@ -63,35 +68,6 @@ double CpuMs() {
   rusage r;
   getrusage(RUSAGE_SELF, &r);
   return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
-}
-
-// Calls AAction once, after the first paint of AFenetre has ended.
-class TApresPremierePeinture : public QObject {
- public:
-  explicit TApresPremierePeinture(std::function<void()> AAction) : FAction(std::move(AAction)) {}
-  bool eventFilter(QObject*, QEvent* AEvenement) override {
-    if (AEvenement->type() == QEvent::Paint && FAction) {
-      QTimer::singleShot(0, std::exchange(FAction, nullptr));
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> FAction;
-};
-
-// What a child tells its parent once its window painted: the window's size.
-struct TPeinture {
-  int32_t Largeur = 0;
-  int32_t Hauteur = 0;
-};
-
-// Tells the parent, through the descriptor of ORVIK_BANC_TUBE, that AFenetre painted.
-void SignalerPeinture(const QWidget* AFenetre) {
-  const char* t = std::getenv("ORVIK_BANC_TUBE");
-  if (t == nullptr) return;
-  const TPeinture p{AFenetre->width(), AFenetre->height()};
-  [[maybe_unused]] const ssize_t n = write(std::atoi(t), &p, sizeof p);
 }
 
 // One run of the console; AScenario once its main window shows (the loop then runs until it ends).
@@ -127,41 +103,6 @@ int EnfantConsole() {
   });
 }
 
-// Shows AFenetre at the size argv gives (--enfant-qt… WIDTH HEIGHT, 800 x 600 without them) and ends the
-// process once it painted.
-int MontrerEtSignaler(int argc, char** argv, QWidget& AFenetre) {
-  AFenetre.resize(argc > 3 ? std::atoi(argv[2]) : 800, argc > 3 ? std::atoi(argv[3]) : 600);
-  TApresPremierePeinture LFiltre([&AFenetre] {
-    SignalerPeinture(&AFenetre);
-    std::_Exit(0);
-  });
-  AFenetre.installEventFilter(&LFiltre);
-  AFenetre.show();
-  return QApplication::exec();
-}
-
-int EnfantQt(int argc, char** argv) {
-  QApplication LApplication(argc, argv);
-  QWidget LFenetre;
-  return MontrerEtSignaler(argc, argv, LFenetre);
-}
-
-// A main window with text: four menus, a label and a status bar.
-int EnfantQtTexte(int argc, char** argv) {
-  QApplication LApplication(argc, argv);
-  QMainWindow LFenetre;
-  for (const char* LMenu : {"Fichier", "Edition", "Affichage", "Aide"}) {
-    QMenu* m = LFenetre.menuBar()->addMenu(QString::fromLatin1(LMenu));
-    m->addAction(QStringLiteral("Ouvrir"));
-    m->addAction(QStringLiteral("Fermer"));
-  }
-  auto* LTexte = new QLabel(QStringLiteral("Serveurs administrés"));
-  LTexte->setTextFormat(Qt::PlainText);
-  LFenetre.setCentralWidget(LTexte);
-  LFenetre.statusBar()->showMessage(QStringLiteral("Prêt"));
-  return MontrerEtSignaler(argc, argv, LFenetre);
-}
-
 // A temporary root for the consoles' folders, removed at the end of the program.
 const std::string& Racine() {
   static const struct TRacine {
@@ -187,8 +128,9 @@ struct TDemarrage {
   double RssMo = 0;
 };
 
-// Starts this program with AMode (and AArguments).
-TDemarrage DemarrerEnfant(const char* AMode, const std::vector<std::string>& AArguments = {}) {
+// Starts AProgramme (this program when empty) with AMode (and AArguments).
+TDemarrage DemarrerEnfant(const char* AMode, const std::vector<std::string>& AArguments = {},
+                          std::string AProgramme = {}) {
   TDemarrage r;
   int LTube[2];
   if (pipe(LTube) != 0) return r;
@@ -202,7 +144,8 @@ TDemarrage DemarrerEnfant(const char* AMode, const std::vector<std::string>& AAr
   LEnvP.reserve(LEnv.size() + 1);
   for (std::string& s : LEnv) LEnvP.push_back(s.data());
   LEnvP.push_back(nullptr);
-  std::string LChemin = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string LChemin =
+      AProgramme.empty() ? std::filesystem::read_symlink("/proc/self/exe").string() : std::move(AProgramme);
   std::vector<std::string> LArguments = {LChemin, AMode};
   LArguments.insert(LArguments.end(), AArguments.begin(), AArguments.end());
   std::vector<char*> LArgv;
@@ -230,11 +173,12 @@ const TPeinture& TailleConsole() {
   return LTaille;
 }
 
-void DemarrageAFroid(benchmark::State& AEtat, const char* AMode, const std::vector<std::string>& AArguments) {
-  DemarrerEnfant(AMode, AArguments);  // the first start writes the console's folders
+void DemarrageAFroid(benchmark::State& AEtat, const char* AMode, const std::vector<std::string>& AArguments,
+                     const std::string& AProgramme = {}) {
+  DemarrerEnfant(AMode, AArguments, AProgramme);  // the first start writes the console's folders
   double LCpu = 0, LRss = 0;
   for (auto _ : AEtat) {
-    const TDemarrage d = DemarrerEnfant(AMode, AArguments);
+    const TDemarrage d = DemarrerEnfant(AMode, AArguments, AProgramme);
     if (d.Ms < 0) {
       AEtat.SkipWithError("the process did not paint");
       return;
@@ -247,16 +191,24 @@ void DemarrageAFroid(benchmark::State& AEtat, const char* AMode, const std::vect
   AEtat.counters["MemoireMo"] = benchmark::Counter(LRss, benchmark::Counter::kAvgIterations);
 }
 void BM_DemarrageAFroid_Console(benchmark::State& AEtat) { DemarrageAFroid(AEtat, "--enfant-console", {}); }
-void DemarrageAFroidPair(benchmark::State& AEtat, const char* AMode) {
+void DemarrageAFroidPair(benchmark::State& AEtat, const char* AMode, const std::string& AProgramme = {}) {
   const TPeinture& t = TailleConsole();
   AEtat.SetLabel(std::to_string(t.Largeur) + "x" + std::to_string(t.Hauteur));
-  DemarrageAFroid(AEtat, AMode, {std::to_string(t.Largeur), std::to_string(t.Hauteur)});
+  DemarrageAFroid(AEtat, AMode, {std::to_string(t.Largeur), std::to_string(t.Hauteur)}, AProgramme);
 }
 void BM_DemarrageAFroid_QtSeul(benchmark::State& AEtat) { DemarrageAFroidPair(AEtat, "--enfant-qt"); }
 void BM_DemarrageAFroid_QtTexte(benchmark::State& AEtat) { DemarrageAFroidPair(AEtat, "--enfant-qt-texte"); }
+void BM_DemarrageAFroid_QtSeulAutonome(benchmark::State& AEtat) {
+  DemarrageAFroidPair(AEtat, "--enfant-qt", ORVIK_PAIR_FENETRE_QT);
+}
+void BM_DemarrageAFroid_QtTexteAutonome(benchmark::State& AEtat) {
+  DemarrageAFroidPair(AEtat, "--enfant-qt-texte", ORVIK_PAIR_FENETRE_QT);
+}
 BENCHMARK(BM_DemarrageAFroid_Console)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DemarrageAFroid_QtSeul)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DemarrageAFroid_QtTexte)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DemarrageAFroid_QtSeulAutonome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_DemarrageAFroid_QtTexteAutonome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Measures the CPU time of the process between two timers of the running loop, then ends it.
 void MesurerRepos(double& ACpu, double& AMur, const std::function<void()>& ATerminer) {
@@ -325,5 +277,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--enfant-console") == 0) return EnfantConsole();
   if (argc > 1 && std::strcmp(argv[1], "--enfant-qt") == 0) return EnfantQt(argc, argv);
   if (argc > 1 && std::strcmp(argv[1], "--enfant-qt-texte") == 0) return EnfantQtTexte(argc, argv);
-  return orvik_bench::ExecuterAvecRatios(argc, argv, {{"_Console", "_QtSeul"}, {"_Console", "_QtTexte"}});
+  return orvik_bench::ExecuterAvecRatios(argc, argv,
+                                         {{"_Console", "_QtSeul"},
+                                          {"_Console", "_QtTexte"},
+                                          {"_Console", "_QtSeulAutonome"},
+                                          {"_Console", "_QtTexteAutonome"}});
 }

@@ -21,6 +21,7 @@
 
 #include "ClientHttp.h"
 #include "UrlHttp.h"
+#include "base/BibliothequeDifferee.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
 #include "base/LectureEntier.h"
@@ -67,11 +68,23 @@ bool NomConnuDns(const std::string& ANom, res_state AEtat) {
 
 // The length of ADomaine's registrable domain (a label under its public suffix, by the operating system's Public
 // Suffix List, else libpsl's own copy); 0 when there is none (a public suffix, a single label).
+// libpsl, loaded at the first search (base/BibliothequeDifferee.h).
+// clang-format off
+#define ORVIK_FONCTIONS_PSL(X) \
+  X(psl_builtin) \
+  X(psl_free) \
+  X(psl_latest) \
+  X(psl_registrable_domain)
+// clang-format on
+ORVIK_TABLE_DIFFEREE(TApiPsl, ApiPsl, ORVIK_SONAME, ORVIK_FONCTIONS_PSL)
+
 size_t TailleDomaineEnregistrable(const std::string& ADomaine) {
-  static const std::unique_ptr<psl_ctx_t, void (*)(psl_ctx_t*)> CListe(psl_latest(nullptr), psl_free);
-  const psl_ctx_t* LListe = CListe ? CListe.get() : psl_builtin();
-  if (!LListe || ADomaine.empty()) return 0;
-  const char* r = psl_registrable_domain(LListe, ADomaine.c_str());
+  const TApiPsl& p = ApiPsl();
+  if (!p.Erreur.empty() || ADomaine.empty()) return 0;  // without libpsl no domain is known: no search
+  static const std::unique_ptr<psl_ctx_t, void (*)(psl_ctx_t*)> CListe(p.psl_latest(nullptr), p.psl_free);
+  const psl_ctx_t* LListe = CListe ? CListe.get() : p.psl_builtin();
+  if (!LListe) return 0;
+  const char* r = p.psl_registrable_domain(LListe, ADomaine.c_str());
   return r ? std::strlen(r) : 0;
 }
 

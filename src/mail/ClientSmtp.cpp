@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/Base64.h"
+#include "base/BibliothequeDifferee.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
 #include "base/SortieDePortee.h"
@@ -157,13 +158,24 @@ String PreparerDonneesSmtp(StringView ADonnees) {
 
 namespace {
 
+// libidn2, loaded at the first domain converted (base/BibliothequeDifferee.h).
+// clang-format off
+#define ORVIK_FONCTIONS_IDN2(X) \
+  X(idn2_free) \
+  X(idn2_to_ascii_8z)
+// clang-format on
+ORVIK_TABLE_DIFFEREE(TApiIdn2, ApiIdn2, ORVIK_SONAME, ORVIK_FONCTIONS_IDN2)
+
 String DomaineIdna(StringView ADomaine, StringView AAdresse) {
+  const TApiIdn2& LIdn2 = ApiIdn2();
+  if (!LIdn2.Erreur.empty())
+    throw Exception(ChargerRessource(SAdresseEMailIncorrecte) + u"\r\n%s", {AAdresse, Utf8VersChaine(LIdn2.Erreur)});
   const std::string u = ChaineVersUtf8(ADomaine);
   char* LSortie = nullptr;
-  const int rc = idn2_to_ascii_8z(u.c_str(), &LSortie, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
+  const int rc = LIdn2.idn2_to_ascii_8z(u.c_str(), &LSortie, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
   if (rc != IDN2_OK) throw Exception(ChargerRessource(SAdresseEMailIncorrecte), {AAdresse});
   String r = AsciiVersChaine(LSortie);
-  idn2_free(LSortie);
+  LIdn2.idn2_free(LSortie);
   return MinusculesInvariant(r);
 }
 

@@ -4,14 +4,27 @@
 
 #include <QPainter>
 #include <memory>
+#include <string>
 
+#include "base/BibliothequeDifferee.h"
 #include "drawing/Graphiques.h"
 
+namespace {
+// libqrencode, loaded at the first code drawn (base/BibliothequeDifferee.h).
+// clang-format off
+#define ORVIK_FONCTIONS_QRENCODE(X) \
+  X(QRcode_encodeString8bit) \
+  X(QRcode_free)
+// clang-format on
+ORVIK_TABLE_DIFFEREE(TApiQrencode, ApiQrencode, ORVIK_SONAME, ORVIK_FONCTIONS_QRENCODE)
+}  // namespace
+
 QImage ImageCodeQR(StringView ATexte, int32_t AZoneCalme) {
-  if (ATexte.empty()) return {};
+  const TApiQrencode& LQr = ApiQrencode();
+  if (ATexte.empty() || !LQr.Erreur.empty()) return {};  // no code: the dialog shows the address alone
   const std::string LOctets = ChaineVersUtf8(ATexte);
-  std::unique_ptr<QRcode, decltype(&QRcode_free)> LCode(QRcode_encodeString8bit(LOctets.c_str(), 0, QR_ECLEVEL_M),
-                                                        &QRcode_free);
+  std::unique_ptr<QRcode, decltype(&QRcode_free)> LCode(LQr.QRcode_encodeString8bit(LOctets.c_str(), 0, QR_ECLEVEL_M),
+                                                        LQr.QRcode_free);
   if (!LCode) return {};
   const int n = LCode->width;
   const int LCote = n + 2 * AZoneCalme;

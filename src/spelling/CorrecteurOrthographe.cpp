@@ -11,10 +11,27 @@
 #include <string>
 
 #include "DictionnairesUtilisateur.h"
+#include "base/BibliothequeDifferee.h"
 #include "base/TexteLocale.h"
 #include "platform/MagasinReglages.h"
 
 namespace {
+
+// Enchant, loaded with the first checker (base/BibliothequeDifferee.h).
+// clang-format off
+#define ORVIK_FONCTIONS_ENCHANT(X) \
+  X(enchant_broker_dict_exists) \
+  X(enchant_broker_free) \
+  X(enchant_broker_free_dict) \
+  X(enchant_broker_init) \
+  X(enchant_broker_request_dict) \
+  X(enchant_dict_add) \
+  X(enchant_dict_add_to_session) \
+  X(enchant_dict_check) \
+  X(enchant_dict_free_string_list) \
+  X(enchant_dict_suggest)
+// clang-format on
+ORVIK_TABLE_DIFFEREE(TApiEnchant, ApiEnchant, ORVIK_SONAME, ORVIK_FONCTIONS_ENCHANT)
 
 // A code point of the text at I (surrogate pairs read whole); I moves past it.
 UChar32 PointDeCode(StringView ATexte, int32_t& I) {
@@ -54,12 +71,16 @@ std::atomic<uint64_t> GTailleMaxListeMots{0};
 
 // Enchant's broker, shared by the factory and the checkers it made.
 class TCourtierEnchant : public TObjetInterfacable {
- public:
-  explicit TCourtierEnchant(bool AAutoLiberation)
-      : TObjetInterfacable(AAutoLiberation), FCourtier(enchant_broker_init()) {
-    if (FCourtier == nullptr) throw ECorrecteurIndisponible(u"enchant_broker_init");
+  static EnchantBroker* CreerCourtier() {
+    if (!ApiEnchant().Erreur.empty()) throw ECorrecteurIndisponible(Utf8VersChaine(ApiEnchant().Erreur));
+    EnchantBroker* b = ApiEnchant().enchant_broker_init();
+    if (b == nullptr) throw ECorrecteurIndisponible(u"enchant_broker_init");
+    return b;
   }
-  ~TCourtierEnchant() override { enchant_broker_free(FCourtier); }
+
+ public:
+  explicit TCourtierEnchant(bool AAutoLiberation) : TObjetInterfacable(AAutoLiberation), FCourtier(CreerCourtier()) {}
+  ~TCourtierEnchant() override { ApiEnchant().enchant_broker_free(FCourtier); }
   TCourtierEnchant(const TCourtierEnchant&) = delete;
   TCourtierEnchant& operator=(const TCourtierEnchant&) = delete;
   EnchantBroker* Courtier() const { return FCourtier; }
@@ -75,33 +96,33 @@ class TCorrecteurEnchant : public TImplemente<TObjetInterfacable, ICorrecteurOrt
         FCourtier(std::move(ACourtier)),
         FDictionnaire(ADictionnaire),
         FLangue(std::move(ALangue)) {}
-  ~TCorrecteurEnchant() override { enchant_broker_free_dict(FCourtier->Courtier(), FDictionnaire); }
+  ~TCorrecteurEnchant() override { ApiEnchant().enchant_broker_free_dict(FCourtier->Courtier(), FDictionnaire); }
   TCorrecteurEnchant(const TCorrecteurEnchant&) = delete;
   TCorrecteurEnchant& operator=(const TCorrecteurEnchant&) = delete;
 
   String GetLangue() override { return FLangue; }
   bool MotCorrect(StringView AMot) override {
     const std::string m = ChaineVersUtf8(AMot);
-    return m.empty() || enchant_dict_check(FDictionnaire, m.data(), static_cast<ssize_t>(m.size())) == 0;
+    return m.empty() || ApiEnchant().enchant_dict_check(FDictionnaire, m.data(), static_cast<ssize_t>(m.size())) == 0;
   }
   std::vector<String> Suggestions(StringView AMot) override {
     std::vector<String> r;
     const std::string m = ChaineVersUtf8(AMot);
     if (m.empty()) return r;
     size_t n = 0;
-    char** LListe = enchant_dict_suggest(FDictionnaire, m.data(), static_cast<ssize_t>(m.size()), &n);
+    char** LListe = ApiEnchant().enchant_dict_suggest(FDictionnaire, m.data(), static_cast<ssize_t>(m.size()), &n);
     if (LListe == nullptr) return r;
     for (size_t i = 0; i < n; ++i) r.push_back(Utf8VersChaine(LListe[i]));
-    enchant_dict_free_string_list(FDictionnaire, LListe);
+    ApiEnchant().enchant_dict_free_string_list(FDictionnaire, LListe);
     return r;
   }
   void Ajouter(StringView AMot) override {
     const std::string m = ChaineVersUtf8(AMot);
-    if (!m.empty()) enchant_dict_add(FDictionnaire, m.data(), static_cast<ssize_t>(m.size()));
+    if (!m.empty()) ApiEnchant().enchant_dict_add(FDictionnaire, m.data(), static_cast<ssize_t>(m.size()));
   }
   void Ignorer(StringView AMot) override {
     const std::string m = ChaineVersUtf8(AMot);
-    if (!m.empty()) enchant_dict_add_to_session(FDictionnaire, m.data(), static_cast<ssize_t>(m.size()));
+    if (!m.empty()) ApiEnchant().enchant_dict_add_to_session(FDictionnaire, m.data(), static_cast<ssize_t>(m.size()));
   }
 
  private:
@@ -117,7 +138,7 @@ class TFabriqueCorrecteursEnchant : public TImplemente<TObjetInterfacable, IFabr
 
   bool EstSupportee(StringView ALangue) override {
     const std::string t = ChaineVersUtf8(ALangue);
-    return !t.empty() && enchant_broker_dict_exists(FCourtier->Courtier(), t.c_str()) != 0;
+    return !t.empty() && ApiEnchant().enchant_broker_dict_exists(FCourtier->Courtier(), t.c_str()) != 0;
   }
   TRef<ICorrecteurOrthographe> CreerCorrecteur(StringView ALangue) override {
     const std::string t = ChaineVersUtf8(ALangue);
@@ -130,7 +151,7 @@ class TFabriqueCorrecteursEnchant : public TImplemente<TObjetInterfacable, IFabr
         throw ECorrecteurIndisponible(ChargerRessource(SListeMotsTropGrandePourCorrecteur),
                                       {LListe, static_cast<int32_t>(std::max<uint64_t>(LMax >> 20, 1))});
     }
-    EnchantDict* d = t.empty() ? nullptr : enchant_broker_request_dict(FCourtier->Courtier(), t.c_str());
+    EnchantDict* d = t.empty() ? nullptr : ApiEnchant().enchant_broker_request_dict(FCourtier->Courtier(), t.c_str());
     if (d == nullptr) throw ECorrecteurIndisponible(ChargerRessource(SCorrecteurIndisponible), {String(ALangue)});
     return NouveauRef<TCorrecteurEnchant>(true, FCourtier, d, String(ALangue));
   }
