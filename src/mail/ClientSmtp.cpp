@@ -168,8 +168,7 @@ ORVIK_TABLE_DIFFEREE(TApiIdn2, ApiIdn2, ORVIK_SONAME, ORVIK_FONCTIONS_IDN2)
 
 String DomaineIdna(StringView ADomaine, StringView AAdresse) {
   const TApiIdn2& LIdn2 = ApiIdn2();
-  if (!LIdn2.Erreur.empty())
-    throw Exception(ChargerRessource(SAdresseEMailIncorrecte) + u"\r\n%s", {AAdresse, Utf8VersChaine(LIdn2.Erreur)});
+  if (!LIdn2.Erreur.empty()) throw Exception(Utf8VersChaine(LIdn2.Erreur));  // the installation, not the address
   const std::string u = ChaineVersUtf8(ADomaine);
   char* LSortie = nullptr;
   const int rc = LIdn2.idn2_to_ascii_8z(u.c_str(), &LSortie, IDN2_NFC_INPUT | IDN2_NONTRANSITIONAL);
