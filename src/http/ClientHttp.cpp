@@ -15,7 +15,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "ApiCurl.h"
+#include "base/BibliothequeDifferee.h"
 #include "base/ChaineRessource.h"
 #include "base/Format.h"
 #include "base/KVTickCount.h"
@@ -47,6 +47,48 @@ constexpr long CRedirectionsMax = 10;
 // The header lines of one answer, in all: under libcurl's own limits (100 KiB a line, 300 KiB in all),
 // so that ours always speaks first, with its own error.
 constexpr size_t CTailleMaxEntetes = 64 * 1024;
+
+// libcurl, loaded at the first request (base/BibliothequeDifferee.h) and initialised then, before any other
+// call.
+// clang-format off
+#define ORVIK_FONCTIONS_CURL(X) \
+  X(curl_easy_cleanup) \
+  X(curl_easy_getinfo) \
+  X(curl_easy_init) \
+  X(curl_easy_setopt) \
+  X(curl_free) \
+  X(curl_global_init) \
+  X(curl_multi_add_handle) \
+  X(curl_multi_cleanup) \
+  X(curl_multi_info_read) \
+  X(curl_multi_init) \
+  X(curl_multi_remove_handle) \
+  X(curl_multi_setopt) \
+  X(curl_multi_socket_action) \
+  X(curl_multi_timeout) \
+  X(curl_share_cleanup) \
+  X(curl_share_init) \
+  X(curl_share_setopt) \
+  X(curl_slist_append) \
+  X(curl_slist_free_all) \
+  X(curl_url) \
+  X(curl_url_cleanup) \
+  X(curl_url_get) \
+  X(curl_url_set)
+// clang-format on
+ORVIK_TABLE_DIFFEREE(TApiCurl, ApiCurlChargee, ORVIK_SONAME, ORVIK_FONCTIONS_CURL)
+
+// libcurl loaded and initialised; raises EExceptionWinhttp at each call when it cannot be (the loader's or
+// libcurl's words).
+const TApiCurl& ApiCurl() {
+  static const std::string LErreur = [] {
+    const TApiCurl& c = ApiCurlChargee();
+    if (!c.Erreur.empty()) return c.Erreur;
+    return c.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK ? std::string() : std::string("curl_global_init");
+  }();
+  if (!LErreur.empty()) throw EExceptionWinhttp(CErreurHttpInternalError, Utf8VersChaine(LErreur));
+  return ApiCurlChargee();
+}
 
 // libcurl loaded and initialised before a request's first call (raises when it cannot be).
 void InitialiserCurl() { static_cast<void>(ApiCurl()); }
@@ -101,13 +143,13 @@ struct TOrigineUrl {
 };
 TOrigineUrl OrigineUrl(const char* AUrl) {
   TOrigineUrl r;
-  CURLU* u = ApiCurl().url();
+  CURLU* u = ApiCurl().curl_url();
   if (!u) return r;
-  if (AUrl && ApiCurl().url_set(u, CURLUPART_URL, AUrl, 0) == CURLUE_OK) {
+  if (AUrl && ApiCurl().curl_url_set(u, CURLUPART_URL, AUrl, 0) == CURLUE_OK) {
     char *s = nullptr, *h = nullptr, *p = nullptr;
-    if (ApiCurl().url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
-        ApiCurl().url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK &&
-        ApiCurl().url_get(u, CURLUPART_PORT, &p, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    if (ApiCurl().curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK &&
+        ApiCurl().curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK &&
+        ApiCurl().curl_url_get(u, CURLUPART_PORT, &p, CURLU_DEFAULT_PORT) == CURLUE_OK) {
       unsigned LPort = 0;
       const std::string_view v(p);
       if (std::from_chars(v.data(), v.data() + v.size(), LPort).ec == std::errc() && LPort > 0 && LPort <= 65535) {
@@ -116,11 +158,11 @@ TOrigineUrl OrigineUrl(const char* AUrl) {
         r.Port = static_cast<uint16_t>(LPort);
       }
     }
-    ApiCurl().free(s);
-    ApiCurl().free(h);
-    ApiCurl().free(p);
+    ApiCurl().curl_free(s);
+    ApiCurl().curl_free(h);
+    ApiCurl().curl_free(p);
   }
-  ApiCurl().url_cleanup(u);
+  ApiCurl().curl_url_cleanup(u);
   return r;
 }
 
@@ -148,7 +190,7 @@ void Verifier(CURLcode ACode, const char16_t* AFonction) {
   if (ACode == CURLE_OUT_OF_MEMORY) throw EExceptionWinhttp(CErreurNotEnoughMemory, AFonction);
   if (ACode != CURLE_OK) throw EExceptionWinhttp(CErreurHttpInternalError, AFonction);
 }
-#define ORVIK_SETOPT(h, o, v) Verifier(ApiCurl().easy_setopt(h, o, v), u"curl_easy_setopt")
+#define ORVIK_SETOPT(h, o, v) Verifier(ApiCurl().curl_easy_setopt(h, o, v), u"curl_easy_setopt")
 
 bool EgalSansCasse(std::string_view A, std::string_view B) {
   return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
@@ -218,7 +260,7 @@ uint32_t CodeErreur(CURL* AEasy, CURLcode ACode, std::string_view ATexte) {
       // libcurl checks the name itself, after a chain OpenSSL found good.
       if (ATexte.find("subject name") != std::string_view::npos) return CErreurHttpSecureCertCnInvalid;
       long v = 0;
-      ApiCurl().easy_getinfo(AEasy, CURLINFO_SSL_VERIFYRESULT, &v);
+      ApiCurl().curl_easy_getinfo(AEasy, CURLINFO_SSL_VERIFYRESULT, &v);
       switch (v) {
         case 0:   // the certificate chain is good: the name does not match
         case 62:  // X509_V_ERR_HOSTNAME_MISMATCH
@@ -260,7 +302,7 @@ uint32_t CodeErreur(CURL* AEasy, CURLcode ACode, std::string_view ATexte) {
       return CErreurHttpRedirectFailed;
     case CURLE_UNSUPPORTED_PROTOCOL: {
       long n = 0;
-      ApiCurl().easy_getinfo(AEasy, CURLINFO_REDIRECT_COUNT, &n);
+      ApiCurl().curl_easy_getinfo(AEasy, CURLINFO_REDIRECT_COUNT, &n);
       return n > 0 ? CErreurHttpRedirectFailed : CErreurHttpUnrecognizedScheme;
     }
     case CURLE_URL_MALFORMAT:
@@ -335,19 +377,19 @@ TSessionClientsHttp::TSessionClientsHttp(const TypeInfoCreationSessionClientsHtt
     : FInfoCreation(AInfoCreation), FVerrous(std::make_unique<TVerrous>()) {}
 
 TSessionClientsHttp::~TSessionClientsHttp() {
-  if (FVerrous->Handle != nullptr) ApiCurl().share_cleanup(FVerrous->Handle);
+  if (FVerrous->Handle != nullptr) ApiCurl().curl_share_cleanup(FVerrous->Handle);
 }
 
 void* TSessionClientsHttp::Handle() const {
   std::call_once(FVerrous->PartageFait, [v = FVerrous.get()] {
     InitialiserCurl();
-    CURLSH* LPartage = ApiCurl().share_init();
+    CURLSH* LPartage = ApiCurl().curl_share_init();
     if (!LPartage) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_share_init");
-    ApiCurl().share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
-    ApiCurl().share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
-    ApiCurl().share_setopt(LPartage, CURLSHOPT_USERDATA, v->Partage);
+    ApiCurl().curl_share_setopt(LPartage, CURLSHOPT_LOCKFUNC, &VerrouillerPartage);
+    ApiCurl().curl_share_setopt(LPartage, CURLSHOPT_UNLOCKFUNC, &DeverrouillerPartage);
+    ApiCurl().curl_share_setopt(LPartage, CURLSHOPT_USERDATA, v->Partage);
     // Not the DNS cache: each request resolves its names afresh on the pool.
-    ApiCurl().share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    ApiCurl().curl_share_setopt(LPartage, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     v->Handle = LPartage;
   });
   return FVerrous->Handle;
@@ -514,7 +556,7 @@ int RefuserResolution(void*, void*, void* AEtat) {
   auto& e = *static_cast<TRequeteHttp::TEtat*>(AEtat);
   if (!e.ProxyHote.empty()) return EstAdresseNumerique(e.ProxyHote) ? 0 : 1;
   char* LUrl = nullptr;
-  ApiCurl().easy_getinfo(e.Easy, CURLINFO_EFFECTIVE_URL, &LUrl);
+  ApiCurl().curl_easy_getinfo(e.Easy, CURLINFO_EFFECTIVE_URL, &LUrl);
   if (EstAdresseNumerique(OrigineUrl(LUrl).Hote)) return 0;
   e.ResolutionRefusee = true;
   return 1;
@@ -663,7 +705,7 @@ size_t RecevoirCorps(char* ATampon, size_t ATaille, size_t ANombre, void* AConte
   if (!e.TailleAnnonceeLue) {
     e.TailleAnnonceeLue = true;
     curl_off_t LAnnonce = -1;
-    ApiCurl().easy_getinfo(e.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &LAnnonce);
+    ApiCurl().curl_easy_getinfo(e.Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &LAnnonce);
     if (LAnnonce > 0 && static_cast<uint64_t>(LAnnonce) > e.TailleMaxReponse) {
       e.ReponseTropGrande = true;
       return 0;
@@ -763,8 +805,8 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
   LSession->DebuterRequete();
   // A request that cannot be set up gives back what it took, and ends for its session.
   const auto LDefaire = SurEchec([&] {
-    if (F->Multi) ApiCurl().multi_cleanup(F->Multi);
-    if (F->Easy) ApiCurl().easy_cleanup(F->Easy);
+    if (F->Multi) ApiCurl().curl_multi_cleanup(F->Multi);
+    if (F->Easy) ApiCurl().curl_easy_cleanup(F->Easy);
     if (F->Epoll >= 0) close(F->Epoll);
     LSession->TerminerRequete();
   });
@@ -772,13 +814,13 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
     F->Https = AHttps;
     F->Methode = ChaineVersUtf8(AMethode.empty() ? StringView(u"GET") : AMethode);
     F->PragmaNoCache = APragmaNoCache;
-    F->Easy = ApiCurl().easy_init();
-    F->Multi = ApiCurl().multi_init();
+    F->Easy = ApiCurl().curl_easy_init();
+    F->Multi = ApiCurl().curl_multi_init();
     if (!F->Easy || !F->Multi) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_easy_init");
     F->Epoll = epoll_create1(EPOLL_CLOEXEC);
     if (F->Epoll < 0) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"epoll_create1");
-    if (ApiCurl().multi_setopt(F->Multi, CURLMOPT_SOCKETFUNCTION, &SurveillerSocket) != CURLM_OK ||
-        ApiCurl().multi_setopt(F->Multi, CURLMOPT_SOCKETDATA, F.get()) != CURLM_OK)
+    if (ApiCurl().curl_multi_setopt(F->Multi, CURLMOPT_SOCKETFUNCTION, &SurveillerSocket) != CURLM_OK ||
+        ApiCurl().curl_multi_setopt(F->Multi, CURLMOPT_SOCKETDATA, F.get()) != CURLM_OK)
       throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_setopt");
     CURL* h = F->Easy;
     const TypeInfoCreationSessionClientsHttp LInfo = LSession->InfoCreation();
@@ -843,12 +885,12 @@ TRequeteHttp::TRequeteHttp(TClientHttp* AClient, IAttente* AAttente, StringView 
 }
 
 TRequeteHttp::~TRequeteHttp() {
-  if (F->Ajoute) ApiCurl().multi_remove_handle(F->Multi, F->Easy);
-  ApiCurl().multi_cleanup(F->Multi);
-  ApiCurl().easy_cleanup(F->Easy);
+  if (F->Ajoute) ApiCurl().curl_multi_remove_handle(F->Multi, F->Easy);
+  ApiCurl().curl_multi_cleanup(F->Multi);
+  ApiCurl().curl_easy_cleanup(F->Easy);
   close(F->Epoll);
-  ApiCurl().slist_free_all(F->Entetes);
-  ApiCurl().slist_free_all(F->Resolutions);
+  ApiCurl().curl_slist_free_all(F->Entetes);
+  ApiCurl().curl_slist_free_all(F->Resolutions);
   SansLever("~TRequeteHttp", [&] { FClient->Session()->TerminerRequete(); });
 }
 
@@ -861,8 +903,8 @@ void TRequeteHttp::SetInfoAuthProxy(const TypeInfoAuthHttp& AInfoAuthProxy) {
   };
   std::string LUtilisateur = LEnClair(AInfoAuthProxy.Identifiant.ValeurEnClair());
   std::string LMotDePasse = LEnClair(AInfoAuthProxy.MotDePasse.ValeurEnClair());
-  const CURLcode c1 = ApiCurl().easy_setopt(F->Easy, CURLOPT_PROXYUSERNAME, LUtilisateur.c_str());
-  const CURLcode c2 = ApiCurl().easy_setopt(F->Easy, CURLOPT_PROXYPASSWORD, LMotDePasse.c_str());
+  const CURLcode c1 = ApiCurl().curl_easy_setopt(F->Easy, CURLOPT_PROXYUSERNAME, LUtilisateur.c_str());
+  const CURLcode c2 = ApiCurl().curl_easy_setopt(F->Easy, CURLOPT_PROXYPASSWORD, LMotDePasse.c_str());
   std::fill(LUtilisateur.begin(), LUtilisateur.end(), '\0');
   std::fill(LMotDePasse.begin(), LMotDePasse.end(), '\0');
   Verifier(c1, u"curl_easy_setopt");
@@ -908,11 +950,11 @@ void TRequeteHttp::Agir() {
     const uint32_t e = LEvenements[i].events;
     const int LMasque = ((e & EPOLLIN) ? CURL_CSELECT_IN : 0) | ((e & EPOLLOUT) ? CURL_CSELECT_OUT : 0) |
                         ((e & (EPOLLERR | EPOLLHUP)) ? CURL_CSELECT_ERR : 0);
-    if (ApiCurl().multi_socket_action(F->Multi, LEvenements[i].data.fd, LMasque, &LActifs) != CURLM_OK)
+    if (ApiCurl().curl_multi_socket_action(F->Multi, LEvenements[i].data.fd, LMasque, &LActifs) != CURLM_OK)
       throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_socket_action");
   }
   // The timers due (a transfer just added starts here).
-  if (ApiCurl().multi_socket_action(F->Multi, CURL_SOCKET_TIMEOUT, 0, &LActifs) != CURLM_OK)
+  if (ApiCurl().curl_multi_socket_action(F->Multi, CURL_SOCKET_TIMEOUT, 0, &LActifs) != CURLM_OK)
     throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_socket_action");
 }
 
@@ -937,7 +979,7 @@ void TRequeteHttp::Lancer() {
   if (F->Puits && !F->Puits(0, nullptr, 0)) throw EExceptionWinhttp(CErreurHttpOperationCancelled, CApiReadData);
   // What is left of the request's whole time, for this transfer (a resend gets no more).
   ORVIK_SETOPT(F->Easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(F->Echeance - TickCountCourant())));
-  if (ApiCurl().multi_add_handle(F->Multi, F->Easy) != CURLM_OK)
+  if (ApiCurl().curl_multi_add_handle(F->Multi, F->Easy) != CURLM_OK)
     throw EExceptionWinhttp(CErreurHttpInternalError, u"curl_multi_add_handle");
   F->Ajoute = true;
 }
@@ -946,7 +988,7 @@ void TRequeteHttp::LeverErreur(int ACodeCurl) {
   const auto c = static_cast<CURLcode>(ACodeCurl);
   // The request went out (a transfer finished within one turn never saw F->Connecte set).
   long LTailleRequete = 0;
-  ApiCurl().easy_getinfo(F->Easy, CURLINFO_REQUEST_SIZE, &LTailleRequete);
+  ApiCurl().curl_easy_getinfo(F->Easy, CURLINFO_REQUEST_SIZE, &LTailleRequete);
   F->Connecte = F->Connecte || LTailleRequete > 0;
   if (F->BlocManquant) throw EExceptionWinhttp(CErreurInvalidParameter, CApiWriteData);
   if (F->EntetesTropGrands) throw EExceptionWinhttp(CErreurHttpHeaderSizeOverflow, CApiReceiveResponse);
@@ -973,11 +1015,11 @@ void TRequeteHttp::LeverErreur(int ACodeCurl) {
 
 bool TRequeteHttp::Terminer(int ACodeCurl, bool AVerifierVersionHttp, TypeInfoAuthHttp& ADerniereTentative,
                             int& ATours) {
-  ApiCurl().multi_remove_handle(F->Multi, F->Easy);
+  ApiCurl().curl_multi_remove_handle(F->Multi, F->Easy);
   F->Ajoute = false;
   F->Grand.Verser(FReponse);
   long LCodeConnect = 0;
-  ApiCurl().easy_getinfo(F->Easy, CURLINFO_HTTP_CONNECTCODE, &LCodeConnect);
+  ApiCurl().curl_easy_getinfo(F->Easy, CURLINFO_HTTP_CONNECTCODE, &LCodeConnect);
   if (ACodeCurl != CURLE_OK && ReprendreRedirection()) return false;
   // A proxy refusing the tunnel answers like any other 407.
   if (ACodeCurl != CURLE_OK && LCodeConnect != 407) LeverErreur(ACodeCurl);
@@ -1011,10 +1053,10 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
   F->Suite = &ADonneesAEnvoyerCallback;
   F->Total = ATailleTotale != 0 ? ATailleTotale : ADonnees.size();
   // Headers: the caller's lines, and none of libcurl's own that the caller did not ask for.
-  ApiCurl().slist_free_all(std::exchange(F->Entetes, nullptr));
+  ApiCurl().curl_slist_free_all(std::exchange(F->Entetes, nullptr));
   bool LTypeDonne = false, LAcceptDonne = false;
   auto LAjouter = [&](const std::string& ALigne) {
-    curl_slist* n = ApiCurl().slist_append(F->Entetes, ALigne.c_str());
+    curl_slist* n = ApiCurl().curl_slist_append(F->Entetes, ALigne.c_str());
     if (!n) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
     F->Entetes = n;
   };
@@ -1076,7 +1118,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
     Agir();
     bool LFini = false;
     int LRestants = 0;
-    while (CURLMsg* LMessage = ApiCurl().multi_info_read(F->Multi, &LRestants))
+    while (CURLMsg* LMessage = ApiCurl().curl_multi_info_read(F->Multi, &LRestants))
       if (LMessage->msg == CURLMSG_DONE && !LFini) {
         if (Terminer(LMessage->data.result, AVerifierVersionHttp, LDerniereTentative, LTours)) LFini = true;
         break;  // a resend starts a new transfer: read its messages at the next turn
@@ -1087,7 +1129,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
     const int64_t LMaintenant = TickCountCourant();
     if (!F->Connecte) {
       curl_off_t LPret = 0;
-      ApiCurl().easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &LPret);
+      ApiCurl().curl_easy_getinfo(h, CURLINFO_PRETRANSFER_TIME_T, &LPret);
       if (LPret > 0) {
         F->Connecte = true;
         F->DernierProgres = LMaintenant;
@@ -1106,7 +1148,7 @@ void TRequeteHttp::Executer(const TBytes& ADonnees, StringView AEntetesSupplemen
       }
     }
     long LDelaiCurl = -1;
-    ApiCurl().multi_timeout(F->Multi, &LDelaiCurl);
+    ApiCurl().curl_multi_timeout(F->Multi, &LDelaiCurl);
     if (LDelaiCurl >= 0) LDelai = std::min(LDelai, LDelaiCurl);
     AttendreTour(LDelai);
   }
@@ -1173,7 +1215,7 @@ void TRequeteHttp::Resoudre(const std::string& AHote, uint16_t APort) {
   if (LAdresses.empty()) throw EExceptionWinhttp(CErreurHttpNameNotResolved, CApiSendRequest);
   std::string LEntree = LCle + ":";
   for (size_t i = 0; i < LAdresses.size(); ++i) LEntree += (i ? "," : "") + LAdresses[i];
-  curl_slist* n = ApiCurl().slist_append(F->Resolutions, LEntree.c_str());
+  curl_slist* n = ApiCurl().curl_slist_append(F->Resolutions, LEntree.c_str());
   if (!n) throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
   F->Resolutions = n;
   ORVIK_SETOPT(F->Easy, CURLOPT_RESOLVE, F->Resolutions);
@@ -1186,9 +1228,9 @@ bool TRequeteHttp::ReprendreRedirection() {
   char* LTexteUrl = nullptr;
   char* LTexteMethode = nullptr;
   long LSuivies = 0;
-  ApiCurl().easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_URL, &LTexteUrl);
-  ApiCurl().easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_METHOD, &LTexteMethode);
-  ApiCurl().easy_getinfo(F->Easy, CURLINFO_REDIRECT_COUNT, &LSuivies);
+  ApiCurl().curl_easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_URL, &LTexteUrl);
+  ApiCurl().curl_easy_getinfo(F->Easy, CURLINFO_EFFECTIVE_METHOD, &LTexteMethode);
+  ApiCurl().curl_easy_getinfo(F->Easy, CURLINFO_REDIRECT_COUNT, &LSuivies);
   const std::string LUrl = LTexteUrl ? LTexteUrl : "";
   const std::string LMethode = LTexteMethode ? LTexteMethode : F->Methode;
   const TOrigineUrl LOrigine = OrigineUrl(LUrl.c_str());
@@ -1211,14 +1253,14 @@ bool TRequeteHttp::ReprendreRedirection() {
       const std::string_view v(l->data);
       const std::string LNom = Rogner(v.substr(0, v.find(':')));
       if (EgalSansCasse(LNom, "Authorization") || EgalSansCasse(LNom, "Cookie")) continue;
-      curl_slist* n = ApiCurl().slist_append(LGardees, l->data);
+      curl_slist* n = ApiCurl().curl_slist_append(LGardees, l->data);
       if (!n) {
-        ApiCurl().slist_free_all(LGardees);
+        ApiCurl().curl_slist_free_all(LGardees);
         throw EExceptionWinhttp(CErreurNotEnoughMemory, u"curl_slist_append");
       }
       LGardees = n;
     }
-    ApiCurl().slist_free_all(std::exchange(F->Entetes, LGardees));
+    ApiCurl().curl_slist_free_all(std::exchange(F->Entetes, LGardees));
     ORVIK_SETOPT(F->Easy, CURLOPT_HTTPHEADER, F->Entetes);
   }
   Lancer();
