@@ -2,7 +2,7 @@
 // the functions taken from it. A library linked to the program is mapped and
 // relocated, with everything it needs in turn, before the program's first
 // line, used or not: libcurl (about twenty libraries of TLS, HTTP/2, SSH,
-// LDAP, Kerberos), libcups and libqpdf (GnuTLS, Kerberos, Avahi) cost a third
+// LDAP, Kerberos), libcups and libqpdf (GnuTLS, Kerberos, Avahi) cost a quarter
 // of the console's start for work few sessions do. A library loaded here is
 // looked for as the loader looks for a linked one (its soname), stays loaded
 // until the process ends, and keeps its symbols to itself (RTLD_LOCAL).
