@@ -1,7 +1,7 @@
 // The font configuration a Qt program loads before its first text. Fontconfig's
 // own start reads its configuration file and the fonts' caches, and then parses
 // every configuration template installed only to list them for its tools (about
-// a third of the start), though none of their rules applies unless the
+// a third of its own start), though none of their rules applies unless the
 // configuration includes it. The console loads the same configuration without
 // that listing and makes it fontconfig's current one before Qt asks for a font.
 #pragma once
