@@ -176,11 +176,15 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${choix})
 endfunction()
 
-# orvik_load_at_first_use(target source library): the file source of target loads the shared library
-# (an imported target or a file, as the link would take it) at its first use (src/base/BibliothequeDifferee.h)
-# instead of linking it: the source gets the library's soname as ORVIK_SONAME (libcurl.so -> "libcurl.so.4"),
-# the target the library's headers.
+# orvik_load_at_first_use(target source library [DEFINITION name]): the file source of target loads the shared
+# library (an imported target or a file, as the link would take it) at its first use
+# (src/base/BibliothequeDifferee.h) instead of linking it: the source gets the library's soname as ORVIK_SONAME
+# (libcurl.so -> "libcurl.so.4"), or as name when a file loads two, the target the library's headers.
 function(orvik_load_at_first_use target source library)
+  cmake_parse_arguments(ARG "" "DEFINITION" "" ${ARGN})
+  if(NOT ARG_DEFINITION)
+    set(ARG_DEFINITION ORVIK_SONAME)
+  endif()
   if(TARGET ${library})
     target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
     get_target_property(_type ${library} TYPE)
@@ -200,5 +204,5 @@ function(orvik_load_at_first_use target source library)
     message(FATAL_ERROR "orvik_load_at_first_use: no soname in ${_fichier}")
   endif()
   set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
-                                                       ORVIK_SONAME="${_soname}")
+                                                       ${ARG_DEFINITION}="${_soname}")
 endfunction()

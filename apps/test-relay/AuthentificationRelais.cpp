@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/crypto.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -17,6 +16,7 @@
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/PointDAttache.h"
 #include "system/Hachage.h"
+#include "system/OpenSslDiffere.h"
 
 namespace {
 constexpr size_t CTailleDonneesOpaques = 32;
@@ -34,7 +34,7 @@ TBytes Aleatoire(size_t ALongueur) {
 }
 
 bool MemesOctets(const TBytes& A, const TBytes& B) {
-  return A.size() == B.size() && CRYPTO_memcmp(A.data(), B.data(), A.size()) == 0;
+  return A.size() == B.size() && ApiCrypto().CRYPTO_memcmp(A.data(), B.data(), A.size()) == 0;
 }
 
 // The authentication cipher of a user, from its stored fingerprint.
@@ -202,8 +202,8 @@ TBytes TServiceAuthentificationRelais::AuthentificationNecessaire(bool, TBytes& 
       it->IdentUtilisateur, FParametres.PremierSuperAdministrateur && !FSuperAdministrateurCree, DonnerSecret()};
   TBytes LBloc = EcrireReponseAuthentificationAS(r);
   TBytes LReponse = LChiffreur->Chiffrer(LBloc);
-  OPENSSL_cleanse(LBloc.data(), LBloc.size());
-  OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
+  ApiCrypto().OPENSSL_cleanse(LBloc.data(), LBloc.size());
+  ApiCrypto().OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
   return LReponse;
 }
 
@@ -334,8 +334,8 @@ TBytes TServiceAuthentificationRelais::AuthentifierUtilisateur(TBytes& ADonneesO
     FInterlocuteur->EnvoyerParametreIntermediaire(LMoi, FInterlocuteur->GetIdAppelant(), LMoi, r.SecretChiffrement);
   }
   TBytes LReponse = c->Chiffrer(LBloc);
-  OPENSSL_cleanse(LBloc.data(), LBloc.size());
-  OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
+  ApiCrypto().OPENSSL_cleanse(LBloc.data(), LBloc.size());
+  ApiCrypto().OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
   return LReponse;
 }
 
@@ -375,13 +375,13 @@ void TServiceAuthentificationRelais::CreerPremierSuperAdministrateur(const Strin
   const bool LCorrect = !Trim(ANom).empty() && !Trim(APrenom).empty() && LLogin.size() >= 2 &&
                         LMotDePasse.size() >= static_cast<size_t>(CTailleMinMotDePasse) && LLettre && LChiffre;
   if (!LCorrect) {
-    OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+    ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
     throw Exception(u"Le mot de passe ne respecte pas les règles de sécurité."_s);
   }
   uint32_t LIdent = 1;
   for (const auto& u : FBase.Utilisateurs()) LIdent = std::max(LIdent, u.IdentUtilisateur + 1);
   FBase.Ajouter(TBaseUtilisateursRelais::Creer(LLogin, LIdent, LMotDePasse, false));
-  OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+  ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
   FSuperAdministrateurCree = true;
 }
 

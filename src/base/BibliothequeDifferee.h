@@ -33,15 +33,17 @@ class TBibliothequeDifferee {
 };
 
 // A table of a library's functions, filled at its first use: AListe(X) names each function (X(cupsServer)
-// X(cupsPrintFile) …). Declares the struct ATable, a member of its own type per function (nil when missing)
-// and Erreur (empty when the library and every function were found), and the function AAcces() that
-// loads the library ASoname and fills the table once a process.
+// X(cupsPrintFile) …). ORVIK_STRUCTURE_DIFFEREE declares the struct ATable, a member of its own type per
+// function (nil when missing) and Erreur (empty when the library and every function were found);
+// ORVIK_ACCES_DIFFERE defines the function AAcces() that loads the library ASoname and fills the table once
+// a process; ORVIK_TABLE_DIFFEREE both, for a table that one file uses.
 #define ORVIK_CHAMP_DIFFERE(f) decltype(&::f) f = nullptr;
 #define ORVIK_LIER_DIFFERE(f) LBibliotheque.Lier(LTable.f, #f);
-#define ORVIK_TABLE_DIFFEREE(ATable, AAcces, ASoname, AListe)            \
-  struct ATable {                                                        \
-    AListe(ORVIK_CHAMP_DIFFERE) std::string Erreur;                      \
-  };                                                                     \
+#define ORVIK_STRUCTURE_DIFFEREE(ATable, AListe)    \
+  struct ATable {                                   \
+    AListe(ORVIK_CHAMP_DIFFERE) std::string Erreur; \
+  };
+#define ORVIK_ACCES_DIFFERE(ATable, AAcces, ASoname, AListe)             \
   const ATable& AAcces() {                                               \
     static const ATable LTableChargee = [] {                             \
       ATable LTable;                                                     \
@@ -51,3 +53,6 @@ class TBibliothequeDifferee {
     }();                                                                 \
     return LTableChargee;                                                \
   }
+#define ORVIK_TABLE_DIFFEREE(ATable, AAcces, ASoname, AListe) \
+  ORVIK_STRUCTURE_DIFFEREE(ATable, AListe)                    \
+  ORVIK_ACCES_DIFFERE(ATable, AAcces, ASoname, AListe)

@@ -19,6 +19,7 @@
 #include "mail/CourrierHtml.h"
 #include "system/ContexteSecuriteTLS.h"
 #include "system/InfosSysteme.h"
+#include "system/OpenSslDiffere.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ String Base64SansSaut(std::string_view AOctets) {
 String Base64Utf8(StringView ATexte) {
   std::string u = ChaineVersUtf8(ATexte);
   String r = Base64SansSaut(u);
-  OPENSSL_cleanse(u.data(), u.size());
+  ApiCrypto().OPENSSL_cleanse(u.data(), u.size());
   return r;
 }
 
@@ -509,7 +510,7 @@ class TTacheAuth : public TTacheClientSmtp {
       case masPlain: {
         String LPlain = u'\0' + LLogin + u'\0' + LConfig.MotDePasse.ValeurEnClair();
         Commande(u"AUTH PLAIN ", Base64Utf8(LPlain), u"235 ");
-        OPENSSL_cleanse(LPlain.data(), LPlain.size() * sizeof(char16_t));
+        ApiCrypto().OPENSSL_cleanse(LPlain.data(), LPlain.size() * sizeof(char16_t));
         break;
       }
       case masLogin: {
@@ -518,7 +519,7 @@ class TTacheAuth : public TTacheClientSmtp {
         Commande({}, Base64SansSaut(l), u"334 ");
         std::string m = ChaineVersCP1252(LConfig.MotDePasse.ValeurEnClair());
         Commande({}, Base64SansSaut(m), u"235 ");
-        OPENSSL_cleanse(m.data(), m.size());
+        ApiCrypto().OPENSSL_cleanse(m.data(), m.size());
         break;
       }
       case masOauthBearer:
@@ -813,7 +814,7 @@ TClientSmtp::~TClientSmtp() {
     FSequenceur.reset();
   }
   if (FAbonne) FAbonne->Detacher();
-  for (String& s : FSecrets) OPENSSL_cleanse(s.data(), s.size() * sizeof(char16_t));
+  for (String& s : FSecrets) ApiCrypto().OPENSSL_cleanse(s.data(), s.size() * sizeof(char16_t));
 }
 
 void TClientSmtp::EnvoyerTout() {
@@ -1058,7 +1059,7 @@ void TClientSmtp::EnvoyerMessage(const String& AMessage) {
   TBytes LOctets = EncoderOctets(AMessage);
   if (FContexteSecurite) {
     FContexteSecurite->Chiffrer(LOctets);
-    OPENSSL_cleanse(LOctets.data(), LOctets.size());
+    ApiCrypto().OPENSSL_cleanse(LOctets.data(), LOctets.size());
   } else if (FDonneesAEnvoyer.empty()) {
     FDonneesAEnvoyer = std::move(LOctets);
   } else {

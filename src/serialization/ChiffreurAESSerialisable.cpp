@@ -1,10 +1,11 @@
 #include "ChiffreurAESSerialisable.h"
 
 #include <openssl/crypto.h>
+#include "system/OpenSslDiffere.h"
 
 // The masked key is the key in all but name: wiped with the object.
 TChiffreurAESSerialisable::~TChiffreurAESSerialisable() {
-  if (!FCleMasquee.empty()) OPENSSL_cleanse(FCleMasquee.data(), FCleMasquee.size());
+  if (!FCleMasquee.empty()) ApiCrypto().OPENSSL_cleanse(FCleMasquee.data(), FCleMasquee.size());
 }
 
 void TChiffreurAESSerialisable::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil) {
@@ -18,7 +19,7 @@ void TChiffreurAESSerialisable::Deserialiser(IFormatter* AFormateur, TypeClasseF
   TBytes LCle = AFormateur->LireOctets();
   TBytes LIV = AFormateur->LireOctets();
   TRef<IChiffreur> LChiffreur = CreerChiffreurAesDepuisMasques(LCle, LIV);
-  if (!FCleMasquee.empty()) OPENSSL_cleanse(FCleMasquee.data(), FCleMasquee.size());
+  if (!FCleMasquee.empty()) ApiCrypto().OPENSSL_cleanse(FCleMasquee.data(), FCleMasquee.size());
   FCleMasquee = std::move(LCle);
   FIVMasque = std::move(LIV);
   FChiffreur = std::move(LChiffreur);

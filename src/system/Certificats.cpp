@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "KVCryptExcept.h"
+#include "OpenSslDiffere.h"
 #include "base/Exceptions.h"
 #include "base/Hexa.h"
 #include "base/KVWinError.h"
@@ -43,29 +44,37 @@ std::atomic<uint8_t> GModeAccesCles{0};
 struct TBio {
   BIO* b;
   explicit TBio(BIO* AB) : b(AB) {}
-  ~TBio() { BIO_free(b); }
+  ~TBio() {
+    if (b) ApiCrypto().BIO_free(b);
+  }
 };
 struct TNom {
   X509_NAME* n;
   explicit TNom(X509_NAME* AN) : n(AN) {}
-  ~TNom() { X509_NAME_free(n); }
+  ~TNom() {
+    if (n) ApiCrypto().X509_NAME_free(n);
+  }
 };
 struct TContexteCle {
   EVP_PKEY_CTX* c;
   explicit TContexteCle(EVP_PKEY_CTX* AC) : c(AC) {}
-  ~TContexteCle() { EVP_PKEY_CTX_free(c); }
+  ~TContexteCle() {
+    if (c) ApiCrypto().EVP_PKEY_CTX_free(c);
+  }
 };
 struct TContexteCondense {
-  EVP_MD_CTX* c = EVP_MD_CTX_new();
-  ~TContexteCondense() { EVP_MD_CTX_free(c); }
+  EVP_MD_CTX* c = ApiCrypto().EVP_MD_CTX_new();
+  ~TContexteCondense() {
+    if (c) ApiCrypto().EVP_MD_CTX_free(c);
+  }
 };
 
 String TexteAsn1(const ASN1_STRING* AValeur) {
   unsigned char* LUtf8 = nullptr;
-  int n = ASN1_STRING_to_UTF8(&LUtf8, AValeur);
+  int n = ApiCrypto().ASN1_STRING_to_UTF8(&LUtf8, AValeur);
   if (n < 0) return String();
   String r = Utf8VersChaine(std::string_view(reinterpret_cast<const char*>(LUtf8), static_cast<size_t>(n)));
-  OPENSSL_free(LUtf8);
+  LibererOpenSsl(LUtf8);
   return r;
 }
 
@@ -77,7 +86,7 @@ const char* NomCourtX500(int ANid) {
     case NID_stateOrProvinceName:
       return "S";
     default:
-      return OBJ_nid2sn(ANid);
+      return ApiCrypto().OBJ_nid2sn(ANid);
   }
 }
 
@@ -96,19 +105,19 @@ String Citer(const String& AValeur) {
 // Most specific part first ("CN=…, O=…, C=…"), as the platform shows names.
 String TexteNom(const X509_NAME* ANom, uint32_t AFormat) {
   String r;
-  for (int i = X509_NAME_entry_count(ANom) - 1; i >= 0; --i) {
-    const X509_NAME_ENTRY* e = X509_NAME_get_entry(ANom, i);
-    const String LValeur = TexteAsn1(X509_NAME_ENTRY_get_data(e));
+  for (int i = ApiCrypto().X509_NAME_entry_count(ANom) - 1; i >= 0; --i) {
+    const X509_NAME_ENTRY* e = ApiCrypto().X509_NAME_get_entry(ANom, i);
+    const String LValeur = TexteAsn1(ApiCrypto().X509_NAME_ENTRY_get_data(e));
     if (!r.empty()) r += u", ";
     if (AFormat == CERT_SIMPLE_NAME_STR) {
       r += LValeur;
       continue;
     }
-    const ASN1_OBJECT* o = X509_NAME_ENTRY_get_object(e);
+    const ASN1_OBJECT* o = ApiCrypto().X509_NAME_ENTRY_get_object(e);
     char LCle[128];
-    const int LNid = OBJ_obj2nid(o);
+    const int LNid = ApiCrypto().OBJ_obj2nid(o);
     if (AFormat == CERT_OID_NAME_STR || LNid == NID_undef) {
-      OBJ_obj2txt(LCle, sizeof LCle, o, 1);
+      ApiCrypto().OBJ_obj2txt(LCle, sizeof LCle, o, 1);
       r += AsciiVersChaine(LCle);
     } else {
       r += AsciiVersChaine(NomCourtX500(LNid));
@@ -161,21 +170,21 @@ X509_NAME* LireNom(StringView ATexte) {
     if (p.Cle == "S") p.Cle = "ST";
     LPieces.push_back(std::move(p));
   }
-  X509_NAME* n = X509_NAME_new();
+  X509_NAME* n = ApiCrypto().X509_NAME_new();
   for (auto it = LPieces.rbegin(); it != LPieces.rend(); ++it) {
-    ASN1_OBJECT* o = OBJ_txt2obj(it->Cle.c_str(), 0);
+    ASN1_OBJECT* o = ApiCrypto().OBJ_txt2obj(it->Cle.c_str(), 0);
     if (!o) {  // keys are case-insensitive
       std::string LMaj = it->Cle;
       std::transform(LMaj.begin(), LMaj.end(), LMaj.begin(), ::toupper);
-      o = OBJ_txt2obj(LMaj.c_str(), 0);
+      o = ApiCrypto().OBJ_txt2obj(LMaj.c_str(), 0);
     }
-    const bool ok =
-        o && X509_NAME_add_entry_by_OBJ(n, o, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(it->Valeur.data()),
-                                        static_cast<int>(it->Valeur.size()), -1, 0) == 1;
-    ASN1_OBJECT_free(o);
+    const bool ok = o && ApiCrypto().X509_NAME_add_entry_by_OBJ(
+                             n, o, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(it->Valeur.data()),
+                             static_cast<int>(it->Valeur.size()), -1, 0) == 1;
+    ApiCrypto().ASN1_OBJECT_free(o);
     if (!ok) {
-      X509_NAME_free(n);
-      ERR_clear_error();
+      ApiCrypto().X509_NAME_free(n);
+      ApiCrypto().ERR_clear_error();
       return nullptr;
     }
   }
@@ -184,14 +193,14 @@ X509_NAME* LireNom(StringView ATexte) {
 
 int64_t MsDepuis1601(const ASN1_TIME* ATemps) {
   struct tm LTm {};
-  if (!ATemps || ASN1_TIME_to_tm(ATemps, &LTm) != 1) return 0;
+  if (!ATemps || ApiCrypto().ASN1_TIME_to_tm(ATemps, &LTm) != 1) return 0;
   return (static_cast<int64_t>(timegm(&LTm)) + 11644473600LL) * 1000;
 }
 
 TypeEmpreinteSha1 EmpreinteDe(X509* ACertificat) {
   TypeEmpreinteSha1 e;
   unsigned int n = 0;
-  if (X509_digest(ACertificat, EVP_sha1(), e.Valeur.data(), &n) != 1)
+  if (ApiCrypto().X509_digest(ACertificat, ApiCrypto().EVP_sha1(), e.Valeur.data(), &n) != 1)
     throw Exception(FormaterDerniereErreurOpenSsl(SErreurEmpreinteCertificat, u"X509_digest"));
   if (n != e.Valeur.size()) ErreurTailleHachage();
   return e;
@@ -218,7 +227,7 @@ String NomConvivialDepuisPropriete(const TBytes& AOctets) {
 PContexteCertificat NouveauContexte(X509* ACertificat, EVP_PKEY* ACle) {
   auto LContexte = std::make_shared<TContexteCertificat>(ACertificat, ACle);
   int LLongueur = 0;
-  if (const unsigned char* LAlias = X509_alias_get0(ACertificat, &LLongueur); LAlias && LLongueur > 0)
+  if (const unsigned char* LAlias = ApiCrypto().X509_alias_get0(ACertificat, &LLongueur); LAlias && LLongueur > 0)
     LContexte->Proprietes[CERT_FRIENDLY_NAME_PROP_ID] = NomConvivialEnPropriete(
         Utf8VersChaine(std::string_view(reinterpret_cast<const char*>(LAlias), static_cast<size_t>(LLongueur))));
   return LContexte;
@@ -251,48 +260,51 @@ void DefinirBourrage(EVP_PKEY_CTX* ACtx, const TInfoBourrageChiffrement* AInfo, 
   } else if (AFlagsModernes & BCRYPT_PAD_PKCS1) {
     LBourrage = RSA_PKCS1_PADDING;
   }
-  VerifierOpenSslChiffrement(EVP_PKEY_CTX_set_rsa_padding(ACtx, LBourrage) > 0, AModele, AFonction);
+  VerifierOpenSslChiffrement(ApiCrypto().EVP_PKEY_CTX_set_rsa_padding(ACtx, LBourrage) > 0, AModele, AFonction);
   if (LBourrage != RSA_PKCS1_OAEP_PADDING) return;
-  EVP_MD* LMd = EVP_MD_fetch(nullptr, LHachage.c_str(), nullptr);
-  const bool ok = LMd && EVP_PKEY_CTX_set_rsa_oaep_md(ACtx, LMd) > 0 && EVP_PKEY_CTX_set_rsa_mgf1_md(ACtx, LMd) > 0;
-  EVP_MD_free(LMd);
+  EVP_MD* LMd = ApiCrypto().EVP_MD_fetch(nullptr, LHachage.c_str(), nullptr);
+  const bool ok = LMd && ApiCrypto().EVP_PKEY_CTX_set_rsa_oaep_md(ACtx, LMd) > 0 &&
+                  ApiCrypto().EVP_PKEY_CTX_set_rsa_mgf1_md(ACtx, LMd) > 0;
+  ApiCrypto().EVP_MD_free(LMd);
   VerifierOpenSslChiffrement(ok, AModele, AFonction);
   if (!LEtiquette.empty()) {
-    void* LCopie = OPENSSL_memdup(LEtiquette.data(), LEtiquette.size());
-    if (EVP_PKEY_CTX_set0_rsa_oaep_label(ACtx, LCopie, static_cast<int>(LEtiquette.size())) <= 0) {
-      OPENSSL_free(LCopie);
+    void* LCopie = ApiCrypto().CRYPTO_memdup(LEtiquette.data(), LEtiquette.size(), OPENSSL_FILE, OPENSSL_LINE);
+    if (ApiCrypto().EVP_PKEY_CTX_set0_rsa_oaep_label(ACtx, LCopie, static_cast<int>(LEtiquette.size())) <= 0) {
+      LibererOpenSsl(LCopie);
       VerifierOpenSslChiffrement(false, AModele, AFonction);
     }
   }
 }
 
-bool EstRsa(EVP_PKEY* ACle) { return EVP_PKEY_get_base_id(ACle) == EVP_PKEY_RSA; }
+bool EstRsa(EVP_PKEY* ACle) { return ApiCrypto().EVP_PKEY_get_base_id(ACle) == EVP_PKEY_RSA; }
 
 // Writes a store file beside its final name, then renames it into place.
 int EcrireFichierMagasin(const TContexteCertificat& AContexte, const std::string& AChemin) {
   const bool LAvecCle = AContexte.ClePrivee && AContexte.ClePersistante;
-  X509* LCopie = X509_dup(AContexte.Certificat);
+  X509* LCopie = ApiCrypto().X509_dup(AContexte.Certificat);
   if (!LCopie) return ENOMEM;
   auto it = AContexte.Proprietes.find(CERT_FRIENDLY_NAME_PROP_ID);
   if (it != AContexte.Proprietes.end()) {
     std::string LAlias = ChaineVersUtf8(NomConvivialDepuisPropriete(it->second));
-    X509_alias_set1(LCopie, reinterpret_cast<const unsigned char*>(LAlias.data()), static_cast<int>(LAlias.size()));
+    ApiCrypto().X509_alias_set1(LCopie, reinterpret_cast<const unsigned char*>(LAlias.data()),
+                                static_cast<int>(LAlias.size()));
   }
-  TBio LMemoire(BIO_new(BIO_s_mem()));
-  bool ok = PEM_write_bio_X509_AUX(LMemoire.b, LCopie) == 1;
-  X509_free(LCopie);
+  TBio LMemoire(ApiCrypto().BIO_new(ApiCrypto().BIO_s_mem()));
+  bool ok = ApiCrypto().PEM_write_bio_X509_AUX(LMemoire.b, LCopie) == 1;
+  ApiCrypto().X509_free(LCopie);
   if (ok && LAvecCle)
-    ok = PEM_write_bio_PrivateKey(LMemoire.b, AContexte.ClePrivee, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    ok = ApiCrypto().PEM_write_bio_PrivateKey(LMemoire.b, AContexte.ClePrivee, nullptr, nullptr, 0, nullptr, nullptr) ==
+         1;
   if (!ok) return EIO;
   char* LDonnees = nullptr;
-  const long LTaille = BIO_get_mem_data(LMemoire.b, &LDonnees);
+  const long LTaille = ApiCrypto().BIO_ctrl(LMemoire.b, BIO_CTRL_INFO, 0, &LDonnees);
   // A unique temporary file beside the target (never a fixed name that another
   // writer may hold), flushed, then renamed; a file with a key is 0600 even when
   // it replaces one without.
   const bool LEcrit = EcrireFichierAtomique(AChemin, std::string_view(LDonnees, static_cast<size_t>(LTaille)),
                                             LAvecCle ? 0600 : 0644, true, !LAvecCle);
   const int e = LEcrit ? 0 : errno;
-  OPENSSL_cleanse(LDonnees, static_cast<size_t>(LTaille));
+  ApiCrypto().OPENSSL_cleanse(LDonnees, static_cast<size_t>(LTaille));
   return e;
 }
 
@@ -300,48 +312,49 @@ int EcrireFichierMagasin(const TContexteCertificat& AContexte, const std::string
 // them), DER, or PKCS #12 without password.
 std::vector<PContexteCertificat> LireFichierCertificats(const std::string& AChemin) {
   std::vector<PContexteCertificat> r;
-  TBio LFichier(BIO_new_file(AChemin.c_str(), "rb"));
+  TBio LFichier(ApiCrypto().BIO_new_file(AChemin.c_str(), "rb"));
   if (!LFichier.b) {
-    ERR_clear_error();
+    ApiCrypto().ERR_clear_error();
     return r;
   }
   std::string LExtension = std::filesystem::path(AChemin).extension().string();
   std::transform(LExtension.begin(), LExtension.end(), LExtension.begin(), ::tolower);
   if (LExtension == ".p12" || LExtension == ".pfx") {
-    PKCS12* p12 = d2i_PKCS12_bio(LFichier.b, nullptr);
+    PKCS12* p12 = ApiCrypto().d2i_PKCS12_bio(LFichier.b, nullptr);
     EVP_PKEY* LCle = nullptr;
     X509* LCert = nullptr;
     STACK_OF(X509)* LAutres = nullptr;
-    if (p12 && PKCS12_parse(p12, "", &LCle, &LCert, &LAutres) == 1) {
+    if (p12 && ApiCrypto().PKCS12_parse(p12, "", &LCle, &LCert, &LAutres) == 1) {
       if (LCert) r.push_back(NouveauContexte(LCert, LCle));
-      for (int i = 0; i < sk_X509_num(LAutres); ++i) r.push_back(NouveauContexte(sk_X509_value(LAutres, i), nullptr));
-      sk_X509_free(LAutres);
+      for (int i = 0; i < TaillePileOpenSsl(LAutres); ++i)
+        r.push_back(NouveauContexte(ElementPileOpenSsl<X509>(LAutres, i), nullptr));
+      LibererPileOpenSsl(LAutres);
     }
-    PKCS12_free(p12);
-    ERR_clear_error();
+    ApiCrypto().PKCS12_free(p12);
+    ApiCrypto().ERR_clear_error();
     return r;
   }
-  while (X509* c = PEM_read_bio_X509_AUX(LFichier.b, nullptr, nullptr, nullptr))
+  while (X509* c = ApiCrypto().PEM_read_bio_X509_AUX(LFichier.b, nullptr, nullptr, nullptr))
     r.push_back(NouveauContexte(c, nullptr));
-  ERR_clear_error();
+  ApiCrypto().ERR_clear_error();
   if (r.empty()) {
-    BIO_reset(LFichier.b);
-    if (X509* c = d2i_X509_bio(LFichier.b, nullptr)) r.push_back(NouveauContexte(c, nullptr));
-    ERR_clear_error();
+    ApiCrypto().BIO_ctrl(LFichier.b, BIO_CTRL_RESET, 0, nullptr);
+    if (X509* c = ApiCrypto().d2i_X509_bio(LFichier.b, nullptr)) r.push_back(NouveauContexte(c, nullptr));
+    ApiCrypto().ERR_clear_error();
     return r;
   }
-  BIO_reset(LFichier.b);
-  if (EVP_PKEY* LCle = PEM_read_bio_PrivateKey(LFichier.b, nullptr, nullptr, const_cast<char*>(""))) {
+  ApiCrypto().BIO_ctrl(LFichier.b, BIO_CTRL_RESET, 0, nullptr);
+  if (EVP_PKEY* LCle = ApiCrypto().PEM_read_bio_PrivateKey(LFichier.b, nullptr, nullptr, const_cast<char*>(""))) {
     for (auto& c : r) {
-      if (X509_check_private_key(c->Certificat, LCle) == 1) {
+      if (ApiCrypto().X509_check_private_key(c->Certificat, LCle) == 1) {
         c->ClePrivee = LCle;
         LCle = nullptr;
         break;
       }
     }
-    EVP_PKEY_free(LCle);
+    ApiCrypto().EVP_PKEY_free(LCle);
   }
-  ERR_clear_error();
+  ApiCrypto().ERR_clear_error();
   return r;
 }
 
@@ -368,9 +381,9 @@ TContexteCertificat::TContexteCertificat(x509_st* ACertificat, evp_pkey_st* ACle
     : Certificat(ACertificat), ClePrivee(AClePrivee) {}
 
 TContexteCertificat::~TContexteCertificat() {
-  EVP_PKEY_free(ClePrivee);
-  X509_free(Certificat);
-  for (X509* c : ChaineJointe) X509_free(c);
+  ApiCrypto().EVP_PKEY_free(ClePrivee);
+  ApiCrypto().X509_free(Certificat);
+  for (X509* c : ChaineJointe) ApiCrypto().X509_free(c);
 }
 
 // The store behind a store handle.
@@ -392,36 +405,38 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
  public:
   explicit TCertificat(PContexteCertificat AContexte) : TImplemente(true), FContexte(std::move(AContexte)) {}
 
-  String NomSujet(uint32_t AFormat) override { return TexteNom(X509_get_subject_name(Cert()), AFormat); }
+  String NomSujet(uint32_t AFormat) override { return TexteNom(ApiCrypto().X509_get_subject_name(Cert()), AFormat); }
 
   uint32_t UsagesEtendus() override {
     // The extension itself, not the properties of the context.
-    auto* LUsages = static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(Cert(), NID_ext_key_usage, nullptr, nullptr));
+    auto* LUsages =
+        static_cast<EXTENDED_KEY_USAGE*>(ApiCrypto().X509_get_ext_d2i(Cert(), NID_ext_key_usage, nullptr, nullptr));
     uint32_t r = 0;
-    for (int i = 0; i < sk_ASN1_OBJECT_num(LUsages); ++i) {
-      const int n = OBJ_obj2nid(sk_ASN1_OBJECT_value(LUsages, i));
+    for (int i = 0; i < TaillePileOpenSsl(LUsages); ++i) {
+      const int n = ApiCrypto().OBJ_obj2nid(ElementPileOpenSsl<ASN1_OBJECT>(LUsages, i));
       if (n == NID_client_auth) r |= CUsageAuthentificationClient;
       if (n == NID_server_auth) r |= CUsageAuthentificationServeur;
     }
-    sk_ASN1_OBJECT_pop_free(LUsages, ASN1_OBJECT_free);
-    ERR_clear_error();
+    LibererPileEtElementsOpenSsl(LUsages, ApiCrypto().ASN1_OBJECT_free);
+    ApiCrypto().ERR_clear_error();
     return r;
   }
 
   bool ClePriveeAccessible() override {
     if (!FClePriveeEssayee) {
       FClePriveeEssayee = true;
-      FClePrivee = FContexte && FContexte->ClePrivee && X509_check_private_key(Cert(), FContexte->ClePrivee) == 1
-                       ? FContexte->ClePrivee
-                       : nullptr;
-      ERR_clear_error();
+      FClePrivee =
+          FContexte && FContexte->ClePrivee && ApiCrypto().X509_check_private_key(Cert(), FContexte->ClePrivee) == 1
+              ? FContexte->ClePrivee
+              : nullptr;
+      ApiCrypto().ERR_clear_error();
     }
     return FClePrivee != nullptr;
   }
 
   uint32_t UsagesCle() override {
-    const uint32_t LBits = X509_get_key_usage(Cert());
-    ERR_clear_error();
+    const uint32_t LBits = ApiCrypto().X509_get_key_usage(Cert());
+    ApiCrypto().ERR_clear_error();
     if (LBits == UINT32_MAX) return 0;              // no key usage extension
     const uint8_t b = static_cast<uint8_t>(LBits);  // first byte, bit 0x80 = digital signature
     uint32_t r = 0;
@@ -436,8 +451,8 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
     return r;
   }
 
-  int64_t DebutValidite() override { return MsDepuis1601(X509_get0_notBefore(Cert())); }
-  int64_t FinValidite() override { return MsDepuis1601(X509_get0_notAfter(Cert())); }
+  int64_t DebutValidite() override { return MsDepuis1601(ApiCrypto().X509_get0_notBefore(Cert())); }
+  int64_t FinValidite() override { return MsDepuis1601(ApiCrypto().X509_get0_notAfter(Cert())); }
   void Empreinte(TypeEmpreinteSha1& AEmpreinte) override { AEmpreinte = EmpreinteDe(Cert()); }
 
   String NomConvivial() override { return NomConvivialDepuisPropriete(Propriete(CERT_FRIENDLY_NAME_PROP_ID)); }
@@ -483,18 +498,20 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
     const EVP_MD* LMd = CondenseDe(AAlgo);
     TContexteCondense c;
     EVP_PKEY_CTX* p = nullptr;
-    VerifierOpenSslChiffrement(c.c && EVP_DigestSignInit(c.c, &p, LMd, nullptr, FClePrivee) == 1, SSignatureImpossible,
-                               u"EVP_DigestSignInit");
+    VerifierOpenSslChiffrement(c.c && ApiCrypto().EVP_DigestSignInit(c.c, &p, LMd, nullptr, FClePrivee) == 1,
+                               SSignatureImpossible, u"EVP_DigestSignInit");
     if (EstRsa(FClePrivee))
-      VerifierOpenSslChiffrement(EVP_PKEY_CTX_set_rsa_padding(p, RSA_PKCS1_PADDING) > 0, SSignatureImpossible,
-                                 u"EVP_PKEY_CTX_set_rsa_padding");
+      VerifierOpenSslChiffrement(ApiCrypto().EVP_PKEY_CTX_set_rsa_padding(p, RSA_PKCS1_PADDING) > 0,
+                                 SSignatureImpossible, u"EVP_PKEY_CTX_set_rsa_padding");
     size_t LTaille = 0;
-    VerifierOpenSslChiffrement(EVP_DigestSign(c.c, nullptr, &LTaille, ADonnees.data(), ADonnees.size()) == 1,
-                               SSignatureImpossible, u"EVP_DigestSign");
+    VerifierOpenSslChiffrement(
+        ApiCrypto().EVP_DigestSign(c.c, nullptr, &LTaille, ADonnees.data(), ADonnees.size()) == 1, SSignatureImpossible,
+        u"EVP_DigestSign");
     TBytes r(LTaille, 0);
     size_t LProduit = LTaille;
-    VerifierOpenSslChiffrement(EVP_DigestSign(c.c, r.data(), &LProduit, ADonnees.data(), ADonnees.size()) == 1,
-                               SSignatureImpossible, u"EVP_DigestSign");
+    VerifierOpenSslChiffrement(
+        ApiCrypto().EVP_DigestSign(c.c, r.data(), &LProduit, ADonnees.data(), ADonnees.size()) == 1,
+        SSignatureImpossible, u"EVP_DigestSign");
     if (EstRsa(FClePrivee) && LProduit != LTaille) ErreurOperationChiffrement();
     r.resize(LProduit);
     return r;
@@ -506,29 +523,30 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
     const EVP_MD* LMd = CondenseDe(AAlgo);
     TContexteCondense c;
     EVP_PKEY_CTX* p = nullptr;
-    VerifierOpenSslChiffrement(c.c && EVP_DigestVerifyInit(c.c, &p, LMd, nullptr, LCle) == 1,
+    VerifierOpenSslChiffrement(c.c && ApiCrypto().EVP_DigestVerifyInit(c.c, &p, LMd, nullptr, LCle) == 1,
                                SVerificationSignatureEchouee, u"EVP_DigestVerifyInit");
     if (EstRsa(LCle))
-      VerifierOpenSslChiffrement(EVP_PKEY_CTX_set_rsa_padding(p, RSA_PKCS1_PADDING) > 0, SVerificationSignatureEchouee,
-                                 u"EVP_PKEY_CTX_set_rsa_padding");
-    const bool ok = EVP_DigestVerify(c.c, ASignature.data(), ASignature.size(), ADonnees.data(), ADonnees.size()) == 1;
-    if (!ok && ERR_peek_error() == 0) ERR_raise(ERR_LIB_RSA, RSA_R_BAD_SIGNATURE);
+      VerifierOpenSslChiffrement(ApiCrypto().EVP_PKEY_CTX_set_rsa_padding(p, RSA_PKCS1_PADDING) > 0,
+                                 SVerificationSignatureEchouee, u"EVP_PKEY_CTX_set_rsa_padding");
+    const bool ok =
+        ApiCrypto().EVP_DigestVerify(c.c, ASignature.data(), ASignature.size(), ADonnees.data(), ADonnees.size()) == 1;
+    if (!ok && ApiCrypto().ERR_peek_error() == 0) LeverErreurOpenSsl(ERR_LIB_RSA, RSA_R_BAD_SIGNATURE);
     VerifierOpenSslChiffrement(ok, SVerificationSignatureEchouee, u"EVP_DigestVerify");
   }
 
   TBytes ChiffrerAvecClePublique(const void* ADonnees, size_t ALongueur, const TInfoBourrageChiffrement* AInfo,
                                  uint32_t AFlagsCng, uint32_t AFlagsCryptoApi) override {
-    TContexteCle c(EVP_PKEY_CTX_new_from_pkey(nullptr, ClePublique(), nullptr));
-    VerifierOpenSslChiffrement(c.c && EVP_PKEY_encrypt_init(c.c) == 1, SChiffrementImpossible,
+    TContexteCle c(ApiCrypto().EVP_PKEY_CTX_new_from_pkey(nullptr, ClePublique(), nullptr));
+    VerifierOpenSslChiffrement(c.c && ApiCrypto().EVP_PKEY_encrypt_init(c.c) == 1, SChiffrementImpossible,
                                u"EVP_PKEY_encrypt_init");
     DefinirBourrage(c.c, AInfo, AFlagsCng, AFlagsCryptoApi, u"EVP_PKEY_encrypt", SChiffrementImpossible);
     const auto* LDonnees = static_cast<const unsigned char*>(ADonnees);
     size_t LTaille = 0;
-    VerifierOpenSslChiffrement(EVP_PKEY_encrypt(c.c, nullptr, &LTaille, LDonnees, ALongueur) == 1,
+    VerifierOpenSslChiffrement(ApiCrypto().EVP_PKEY_encrypt(c.c, nullptr, &LTaille, LDonnees, ALongueur) == 1,
                                SChiffrementImpossible, u"EVP_PKEY_encrypt");
     TBytes r(LTaille, 0);
     size_t LProduit = LTaille;
-    VerifierOpenSslChiffrement(EVP_PKEY_encrypt(c.c, r.data(), &LProduit, LDonnees, ALongueur) == 1,
+    VerifierOpenSslChiffrement(ApiCrypto().EVP_PKEY_encrypt(c.c, r.data(), &LProduit, LDonnees, ALongueur) == 1,
                                SChiffrementImpossible, u"EVP_PKEY_encrypt");
     if (LProduit != LTaille) ErreurOperationChiffrement();
     return r;
@@ -539,15 +557,16 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
     AClair.clear();
     ExigerClePrivee();
     try {
-      TContexteCle c(EVP_PKEY_CTX_new_from_pkey(nullptr, FClePrivee, nullptr));
-      if (!c.c || EVP_PKEY_decrypt_init(c.c) != 1) return EchecDechiffrement();
+      TContexteCle c(ApiCrypto().EVP_PKEY_CTX_new_from_pkey(nullptr, FClePrivee, nullptr));
+      if (!c.c || ApiCrypto().EVP_PKEY_decrypt_init(c.c) != 1) return EchecDechiffrement();
       DefinirBourrage(c.c, AInfo, AFlagsNCrypt, AFlagsCryptoApi, u"EVP_PKEY_decrypt", SChiffrementImpossible);
       const auto* LDonnees = static_cast<const unsigned char*>(ADonnees);
-      TBytes LTampon(std::max<size_t>(ALongueur, static_cast<size_t>(EVP_PKEY_get_size(FClePrivee))), 0);
+      TBytes LTampon(std::max<size_t>(ALongueur, static_cast<size_t>(ApiCrypto().EVP_PKEY_get_size(FClePrivee))), 0);
       size_t LProduit = LTampon.size();
-      if (EVP_PKEY_decrypt(c.c, LTampon.data(), &LProduit, LDonnees, ALongueur) != 1) return EchecDechiffrement();
+      if (ApiCrypto().EVP_PKEY_decrypt(c.c, LTampon.data(), &LProduit, LDonnees, ALongueur) != 1)
+        return EchecDechiffrement();
       AClair.assign(LTampon.data(), LProduit);
-      OPENSSL_cleanse(LTampon.data(), LTampon.size());
+      ApiCrypto().OPENSSL_cleanse(LTampon.data(), LTampon.size());
       return true;
     } catch (const EExceptionChiffrement&) {
       return EchecDechiffrement();
@@ -561,9 +580,9 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
     LEtendu.resize(LSerie.size(), 0);
     if (LEtendu != LSerie) return false;
     TNom LDonne(LireNom(AEmetteur));
-    TNom LPropre(LireNom(TexteNom(X509_get_issuer_name(Cert()), CERT_X500_NAME_STR)));
-    const bool r = LDonne.n && LPropre.n && X509_NAME_cmp(LDonne.n, LPropre.n) == 0;
-    ERR_clear_error();
+    TNom LPropre(LireNom(TexteNom(ApiCrypto().X509_get_issuer_name(Cert()), CERT_X500_NAME_STR)));
+    const bool r = LDonne.n && LPropre.n && ApiCrypto().X509_NAME_cmp(LDonne.n, LPropre.n) == 0;
+    ApiCrypto().ERR_clear_error();
     return r;
   }
 
@@ -578,9 +597,9 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
     if (!ClePriveeAccessible()) throw EExceptionChiffrement(ChargerRessource(SCleCertificatPriveeInaccessible));
   }
   EVP_PKEY* ClePublique() {
-    EVP_PKEY* k = X509_get0_pubkey(Cert());
+    EVP_PKEY* k = ApiCrypto().X509_get0_pubkey(Cert());
     if (!k) {
-      ERR_clear_error();
+      ApiCrypto().ERR_clear_error();
       throw EExceptionChiffrement(ChargerRessource(SCleCertificatPubliqueInaccessible));
     }
     return k;
@@ -590,7 +609,7 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
       throw Exception(ChargerRessource(SAlgorithmeHachageAncienneApi), {static_cast<unsigned long long>(AAlgo)});
   }
   static bool EchecDechiffrement() {
-    ERR_clear_error();
+    ApiCrypto().ERR_clear_error();
     return false;
   }
 
@@ -617,8 +636,8 @@ class TMagasinCertificats : public TImplemente<TObjetInterfacable, IMagasinCerti
     if (FDonnees->Genre == gmRacinesSysteme)
       throw CreerExceptionErreurWindowsRes(SEchecAjoutCertificatMagasin, EROFS, u"");
     PContexteCertificat LSource = ACertificat->Contexte(false);
-    X509_up_ref(LSource->Certificat);
-    if (LSource->ClePrivee) EVP_PKEY_up_ref(LSource->ClePrivee);
+    ApiCrypto().X509_up_ref(LSource->Certificat);
+    if (LSource->ClePrivee) ApiCrypto().EVP_PKEY_up_ref(LSource->ClePrivee);
     auto LCopie = std::make_shared<TContexteCertificat>(LSource->Certificat, LSource->ClePrivee);
     LCopie->Proprietes = LSource->Proprietes;
     LCopie->ClePersistante = LSource->ClePersistante;
@@ -668,7 +687,8 @@ class TMagasinCertificats : public TImplemente<TObjetInterfacable, IMagasinCerti
   TRef<ICertificat> ChercherParSujet(StringView ASujet) override {
     const String LCherche = Replier(ASujet);
     for (auto& c : FDonnees->Contextes)
-      if (Replier(TexteNom(X509_get_subject_name(c->Certificat), CERT_X500_NAME_STR)).find(LCherche) != String::npos)
+      if (Replier(TexteNom(ApiCrypto().X509_get_subject_name(c->Certificat), CERT_X500_NAME_STR)).find(LCherche) !=
+          String::npos)
         return CreerCertificat(c, true);
     return nullptr;
   }
@@ -694,7 +714,7 @@ TRef<ICertificat> CreerCertificat(PContexteCertificat AContexte, bool) {
 
 TRef<ICertificat> ChargerCertificatDepuisOctets(const TBytes& ADer) {
   const unsigned char* p = ADer.data();
-  X509* c = d2i_X509(nullptr, &p, static_cast<long>(ADer.size()));
+  X509* c = ApiCrypto().d2i_X509(nullptr, &p, static_cast<long>(ADer.size()));
   if (!c) throw Exception(FormaterDerniereErreurOpenSsl(SChargementCertificatImpossible, u"d2i_X509"));
   return CreerCertificat(NouveauContexte(c, nullptr), false);
 }
@@ -706,8 +726,8 @@ std::string DossierMagasinsCertificats(bool AOrdinateur) {
 }
 
 std::string FichierRacinesConfiance() {
-  const char* LEnv = getenv(X509_get_default_cert_file_env());
-  return LEnv && *LEnv ? LEnv : X509_get_default_cert_file();
+  const char* LEnv = getenv(ApiCrypto().X509_get_default_cert_file_env());
+  return LEnv && *LEnv ? LEnv : ApiCrypto().X509_get_default_cert_file();
 }
 
 TRef<IMagasinCertificats> CreerMagasinCertificatsMemoire() {
@@ -773,17 +793,17 @@ TRef<ICertificat> ChercherCertificatSysteme(StringView ANomMagasin, StringView A
 TRef<IMagasinCertificats> ImporterPfx(const TBytes& APfx, const TypeMotDePasseChiffre& AMotDePasse,
                                       TypeOptionStockageClesPriveesPfx AOption, bool AExportable) {
   const unsigned char* p = APfx.data();
-  PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(APfx.size()));
+  PKCS12* p12 = ApiCrypto().d2i_PKCS12(nullptr, &p, static_cast<long>(APfx.size()));
   if (!p12) throw Exception(FormaterDerniereErreurOpenSsl(SOuvertureMagasinImpossible, u"d2i_PKCS12"));
   String LClair = AMotDePasse.ValeurEnClair();
   std::string LMotDePasse = ChaineVersUtf8(LClair);
-  OPENSSL_cleanse(LClair.data(), LClair.size() * sizeof(char16_t));
+  ApiCrypto().OPENSSL_cleanse(LClair.data(), LClair.size() * sizeof(char16_t));
   EVP_PKEY* LCle = nullptr;
   X509* LCert = nullptr;
   STACK_OF(X509)* LAutres = nullptr;
-  const bool ok = PKCS12_parse(p12, LMotDePasse.c_str(), &LCle, &LCert, &LAutres) == 1;
-  OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size());
-  PKCS12_free(p12);
+  const bool ok = ApiCrypto().PKCS12_parse(p12, LMotDePasse.c_str(), &LCle, &LCert, &LAutres) == 1;
+  ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size());
+  ApiCrypto().PKCS12_free(p12);
   if (!ok) throw Exception(FormaterDerniereErreurOpenSsl(SOuvertureMagasinImpossible, u"PKCS12_parse"));
   auto LDonnees = std::make_unique<TDonneesMagasinCertificats>();
   if (LCert) {
@@ -791,30 +811,30 @@ TRef<IMagasinCertificats> ImporterPfx(const TBytes& APfx, const TypeMotDePasseCh
     LCle = nullptr;
     c->ClePersistante = AOption != oscProcessus;
     c->CleExportable = AExportable;
-    for (int i = 0; i < sk_X509_num(LAutres); ++i) {
-      X509_up_ref(sk_X509_value(LAutres, i));
-      c->ChaineJointe.push_back(sk_X509_value(LAutres, i));
+    for (int i = 0; i < TaillePileOpenSsl(LAutres); ++i) {
+      ApiCrypto().X509_up_ref(ElementPileOpenSsl<X509>(LAutres, i));
+      c->ChaineJointe.push_back(ElementPileOpenSsl<X509>(LAutres, i));
     }
     LDonnees->Contextes.push_back(c);
   }
-  EVP_PKEY_free(LCle);
-  for (int i = 0; i < sk_X509_num(LAutres); ++i)
-    LDonnees->Contextes.push_back(NouveauContexte(sk_X509_value(LAutres, i), nullptr));
-  sk_X509_free(LAutres);
+  ApiCrypto().EVP_PKEY_free(LCle);
+  for (int i = 0; i < TaillePileOpenSsl(LAutres); ++i)
+    LDonnees->Contextes.push_back(NouveauContexte(ElementPileOpenSsl<X509>(LAutres, i), nullptr));
+  LibererPileOpenSsl(LAutres);
   return NouveauRef<TMagasinCertificats>(std::move(LDonnees));
 }
 
 TBytes NumeroSerieCertificat(ICertificat* ACertificat) {
   X509* c = ACertificat->Contexte(false)->Certificat;
-  const ASN1_INTEGER* s = X509_get0_serialNumber(c);
-  TBytes LGrosBout(ASN1_STRING_get0_data(s), static_cast<size_t>(ASN1_STRING_length(s)));
+  const ASN1_INTEGER* s = ApiCrypto().X509_get0_serialNumber(c);
+  TBytes LGrosBout(ApiCrypto().ASN1_STRING_get0_data(s), static_cast<size_t>(ApiCrypto().ASN1_STRING_length(s)));
   // The DER content keeps a leading zero when the high bit is set.
   if (LGrosBout.empty() || (LGrosBout[0] & 0x80)) LGrosBout.insert(LGrosBout.begin(), 0);
   return TBytes(LGrosBout.rbegin(), LGrosBout.rend());
 }
 
 String NomEmetteur(ICertificat* ACertificat, uint32_t AFormat) {
-  return TexteNom(X509_get_issuer_name(ACertificat->Contexte(false)->Certificat), AFormat);
+  return TexteNom(ApiCrypto().X509_get_issuer_name(ACertificat->Contexte(false)->Certificat), AFormat);
 }
 
 namespace {
@@ -870,52 +890,54 @@ namespace {
 // A self-signed RSA certificate for key encipherment, with its key, as PKCS #12
 // protected by a password drawn now; nothing of it is built into the program.
 TypeEmpreinteSha1 CreerCertificatTest() {
-  EVP_PKEY* LCle = EVP_RSA_gen(2048);
+  EVP_PKEY* LCle = ApiCrypto().EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t{2048});
   VerifierOpenSsl(LCle != nullptr, SErreurInterneWindows, u"EVP_RSA_gen");
-  X509* c = X509_new();
-  X509_set_version(c, 2);
+  X509* c = ApiCrypto().X509_new();
+  ApiCrypto().X509_set_version(c, 2);
   uint8_t LSerie[16];
-  RAND_bytes(LSerie, sizeof LSerie);
+  ApiCrypto().RAND_bytes(LSerie, sizeof LSerie);
   LSerie[0] &= 0x7F;
-  BIGNUM* LBn = BN_bin2bn(LSerie, sizeof LSerie, nullptr);
-  BN_to_ASN1_INTEGER(LBn, X509_get_serialNumber(c));
-  BN_free(LBn);
-  X509_NAME* n = X509_get_subject_name(c);
-  X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>("Certificat de test"), -1,
-                             -1, 0);
-  X509_set_issuer_name(c, n);
-  X509_gmtime_adj(X509_getm_notBefore(c), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(c), 10L * 365 * 24 * 3600);
-  X509_set_pubkey(c, LCle);
+  BIGNUM* LBn = ApiCrypto().BN_bin2bn(LSerie, sizeof LSerie, nullptr);
+  ApiCrypto().BN_to_ASN1_INTEGER(LBn, ApiCrypto().X509_get_serialNumber(c));
+  ApiCrypto().BN_free(LBn);
+  X509_NAME* n = ApiCrypto().X509_get_subject_name(c);
+  ApiCrypto().X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_UTF8,
+                                         reinterpret_cast<const unsigned char*>("Certificat de test"), -1, -1, 0);
+  ApiCrypto().X509_set_issuer_name(c, n);
+  ApiCrypto().X509_gmtime_adj(ApiCrypto().X509_getm_notBefore(c), -3600);
+  ApiCrypto().X509_gmtime_adj(ApiCrypto().X509_getm_notAfter(c), 10L * 365 * 24 * 3600);
+  ApiCrypto().X509_set_pubkey(c, LCle);
   X509V3_CTX v3;
-  X509V3_set_ctx(&v3, c, c, nullptr, nullptr, 0);
-  X509_EXTENSION* x = X509V3_EXT_conf_nid(nullptr, &v3, NID_key_usage, "critical,keyEncipherment,dataEncipherment");
-  X509_add_ext(c, x, -1);
-  X509_EXTENSION_free(x);
-  const bool LSigne = X509_sign(c, LCle, EVP_sha256()) > 0;
+  ApiCrypto().X509V3_set_ctx(&v3, c, c, nullptr, nullptr, 0);
+  X509_EXTENSION* x =
+      ApiCrypto().X509V3_EXT_conf_nid(nullptr, &v3, NID_key_usage, "critical,keyEncipherment,dataEncipherment");
+  ApiCrypto().X509_add_ext(c, x, -1);
+  ApiCrypto().X509_EXTENSION_free(x);
+  const bool LSigne = ApiCrypto().X509_sign(c, LCle, ApiCrypto().EVP_sha256()) > 0;
   uint8_t LAlea[18];
-  RAND_bytes(LAlea, sizeof LAlea);
+  ApiCrypto().RAND_bytes(LAlea, sizeof LAlea);
   String LMotDePasse = OctetsEnHexa(LAlea, sizeof LAlea);
-  OPENSSL_cleanse(LAlea, sizeof LAlea);
+  ApiCrypto().OPENSSL_cleanse(LAlea, sizeof LAlea);
   std::string LMotDePasseUtf8 = ChaineVersUtf8(LMotDePasse);
   PKCS12* p12 =
-      LSigne ? PKCS12_create(LMotDePasseUtf8.c_str(), "Certificat de test", LCle, c, nullptr, 0, 0, 0, 0, 0) : nullptr;
-  OPENSSL_cleanse(LMotDePasseUtf8.data(), LMotDePasseUtf8.size());
+      LSigne ? ApiCrypto().PKCS12_create(LMotDePasseUtf8.c_str(), "Certificat de test", LCle, c, nullptr, 0, 0, 0, 0, 0)
+             : nullptr;
+  ApiCrypto().OPENSSL_cleanse(LMotDePasseUtf8.data(), LMotDePasseUtf8.size());
   unsigned char* LDer = nullptr;
-  const int LTaille = p12 ? i2d_PKCS12(p12, &LDer) : -1;
-  PKCS12_free(p12);
+  const int LTaille = p12 ? ApiCrypto().i2d_PKCS12(p12, &LDer) : -1;
+  ApiCrypto().PKCS12_free(p12);
   TypeEmpreinteSha1 LEmpreinte;
   if (LTaille > 0) LEmpreinte = EmpreinteDe(c);
-  X509_free(c);
-  EVP_PKEY_free(LCle);
+  ApiCrypto().X509_free(c);
+  ApiCrypto().EVP_PKEY_free(LCle);
   if (LTaille <= 0) {
-    OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+    ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
     throw Exception(FormaterDerniereErreurOpenSsl(SErreurInterneWindows, u"PKCS12_create"));
   }
   DefinirMotDePasseRessourcesCertificats(TypeMotDePasseChiffre::Create(LMotDePasse));
-  OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+  ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
   AjouterRessourceBrute(u"C" + EmpreinteSha1EnHexa(LEmpreinte), TBytes(LDer, static_cast<size_t>(LTaille)));
-  OPENSSL_free(LDer);
+  LibererOpenSsl(LDer);
   return LEmpreinte;
 }
 }  // namespace

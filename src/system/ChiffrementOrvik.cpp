@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "OpenSslDiffere.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/KVWinError.h"
@@ -41,7 +42,7 @@ class TFluxChiffrement {
     }
     for (int k = 0; k < cp::CToursPrechauffageFluxChiffrement; ++k) Melanger();
   }
-  ~TFluxChiffrement() { OPENSSL_cleanse(this, sizeof *this); }
+  ~TFluxChiffrement() { ApiCrypto().OPENSSL_cleanse(this, sizeof *this); }
 
   uint16_t Suivant() {
     Melanger();
@@ -66,7 +67,7 @@ class TFluxChiffrement {
 struct TOctetsSensibles {
   TBytes Octets;
   ~TOctetsSensibles() {
-    if (!Octets.empty()) OPENSSL_cleanse(Octets.data(), Octets.size());
+    if (!Octets.empty()) ApiCrypto().OPENSSL_cleanse(Octets.data(), Octets.size());
   }
 };
 
@@ -107,7 +108,7 @@ TBytes ChiffrerOctets(const TBytes& AClair) {
 }
 
 bool EssayerDechiffrerOctets(const TBytes& AChiffre, TBytes& AClair) {
-  if (!AClair.empty()) OPENSSL_cleanse(AClair.data(), AClair.size());
+  if (!AClair.empty()) ApiCrypto().OPENSSL_cleanse(AClair.data(), AClair.size());
   AClair.clear();
   if (AChiffre.size() < 4) return false;
   const size_t a = AChiffre.size() - 4;
@@ -134,7 +135,7 @@ TBytes ChiffrerChaine(StringView ATexte) {
   const TOctetsSecrets LUtf8 = Utf8Secret(ATexte);
   TBytes LClair(LUtf8.data(), LUtf8.size());
   TBytes LResultat = ChiffrerOctets(LClair);
-  OPENSSL_cleanse(LClair.data(), LClair.size());
+  ApiCrypto().OPENSSL_cleanse(LClair.data(), LClair.size());
   return LResultat;
 }
 
@@ -164,8 +165,8 @@ int ComparerValeursChiffrees(const TBytes& AGauche, const TBytes& ADroite, TComp
   String LGauche = DechiffrerChaine(AGauche);
   String LDroite = DechiffrerChaine(ADroite);
   int r = ComparerTexteLocale(LGauche, LDroite, AOptions.Contains(coIgnoreCase), AOptions.Contains(coIgnoreNonSpace));
-  OPENSSL_cleanse(LGauche.data(), LGauche.size() * sizeof(char16_t));
-  OPENSSL_cleanse(LDroite.data(), LDroite.size() * sizeof(char16_t));
+  ApiCrypto().OPENSSL_cleanse(LGauche.data(), LGauche.size() * sizeof(char16_t));
+  ApiCrypto().OPENSSL_cleanse(LDroite.data(), LDroite.size() * sizeof(char16_t));
   return r;
 }
 
@@ -186,7 +187,7 @@ String ChaineDepuisTamponDechiffre(const void* ATampon, size_t ALongueurTampon) 
   DechiffrerTampon(ATampon, ALongueurTampon, LTexte.data(), LTexte.size());
   size_t LNul = LTexte.find(u'\0');
   if (LNul != String::npos) {
-    OPENSSL_cleanse(LTexte.data() + LNul, (LTexte.size() - LNul) * sizeof(char16_t));
+    ApiCrypto().OPENSSL_cleanse(LTexte.data() + LNul, (LTexte.size() - LNul) * sizeof(char16_t));
     LTexte.resize(LNul);
   }
   return LTexte;

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include "OpenSslDiffere.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/GrandsBlocs.h"
@@ -40,26 +41,29 @@ const char* NomChiffreOpenSsl(const TAlgorithmeOuvert& AAlgo, size_t ALongueurCl
 class TFluxSymetrique : public TFluxChiffre {
  public:
   TFluxSymetrique(EVP_CIPHER_CTX* AModele, const TBytes& AIV, uint32_t ALongueurBloc, bool AChiffrement)
-      : FLongueurBloc(ALongueurBloc), FContexte(EVP_CIPHER_CTX_new()) {
-    const bool ok = FContexte && EVP_CIPHER_CTX_copy(FContexte, AModele) == 1 &&
-                    (AChiffrement ? EVP_EncryptInit_ex(FContexte, nullptr, nullptr, nullptr, AIV.data())
-                                  : EVP_DecryptInit_ex(FContexte, nullptr, nullptr, nullptr, AIV.data())) == 1 &&
-                    EVP_CIPHER_CTX_set_padding(FContexte, 0) == 1;
+      : FLongueurBloc(ALongueurBloc), FContexte(ApiCrypto().EVP_CIPHER_CTX_new()) {
+    const bool ok =
+        FContexte && ApiCrypto().EVP_CIPHER_CTX_copy(FContexte, AModele) == 1 &&
+        (AChiffrement ? ApiCrypto().EVP_EncryptInit_ex(FContexte, nullptr, nullptr, nullptr, AIV.data())
+                      : ApiCrypto().EVP_DecryptInit_ex(FContexte, nullptr, nullptr, nullptr, AIV.data())) == 1 &&
+        ApiCrypto().EVP_CIPHER_CTX_set_padding(FContexte, 0) == 1;
     if (!ok) {
-      EVP_CIPHER_CTX_free(FContexte);
+      ApiCrypto().EVP_CIPHER_CTX_free(FContexte);
       ErreurChiffrement();
     }
   }
-  ~TFluxSymetrique() override { EVP_CIPHER_CTX_free(FContexte); }
+  ~TFluxSymetrique() override {
+    if (FContexte) ApiCrypto().EVP_CIPHER_CTX_free(FContexte);
+  }
   TFluxSymetrique(const TFluxSymetrique&) = delete;
   TFluxSymetrique& operator=(const TFluxSymetrique&) = delete;
 
   size_t Chiffrer(const uint8_t* AClair, size_t ALongueur, uint8_t* ASortie) override {
     if (ALongueur > size_t(INT32_MAX)) ErreurChiffrement();
     int n = 0;
-    VerifierOpenSslChiffrement(
-        ALongueur == 0 || EVP_EncryptUpdate(FContexte, ASortie, &n, AClair, static_cast<int>(ALongueur)) == 1,
-        SChiffrementImpossible, u"EVP_EncryptUpdate");
+    VerifierOpenSslChiffrement(ALongueur == 0 || ApiCrypto().EVP_EncryptUpdate(FContexte, ASortie, &n, AClair,
+                                                                               static_cast<int>(ALongueur)) == 1,
+                               SChiffrementImpossible, u"EVP_EncryptUpdate");
     FClairs += ALongueur;
     return static_cast<size_t>(n);
   }
@@ -68,17 +72,18 @@ class TFluxSymetrique : public TFluxChiffre {
     const size_t LNombre = FLongueurBloc - FClairs % FLongueurBloc;
     std::memset(LBourrage, static_cast<int>(LNombre), LNombre);
     int n1 = 0, n2 = 0;
-    const bool ok = EVP_EncryptUpdate(FContexte, ASortie, &n1, LBourrage, static_cast<int>(LNombre)) == 1 &&
-                    EVP_EncryptFinal_ex(FContexte, ASortie + n1, &n2) == 1;
+    const bool ok = ApiCrypto().EVP_EncryptUpdate(FContexte, ASortie, &n1, LBourrage, static_cast<int>(LNombre)) == 1 &&
+                    ApiCrypto().EVP_EncryptFinal_ex(FContexte, ASortie + n1, &n2) == 1;
     VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptFinal_ex");
     return static_cast<size_t>(n1 + n2);
   }
   bool Dechiffrer(uint8_t* AOctets, size_t ALongueur) override {
     if (ALongueur % FLongueurBloc || ALongueur > size_t(INT32_MAX)) return false;
     int n = 0;
-    if (ALongueur && (EVP_DecryptUpdate(FContexte, AOctets, &n, AOctets, static_cast<int>(ALongueur)) != 1 ||
-                      static_cast<size_t>(n) != ALongueur)) {
-      ERR_clear_error();
+    if (ALongueur &&
+        (ApiCrypto().EVP_DecryptUpdate(FContexte, AOctets, &n, AOctets, static_cast<int>(ALongueur)) != 1 ||
+         static_cast<size_t>(n) != ALongueur)) {
+      ApiCrypto().ERR_clear_error();
       return false;
     }
     return true;
@@ -90,7 +95,7 @@ class TFluxSymetrique : public TFluxChiffre {
     bool ok = v >= 1 && v <= FLongueurBloc;
     for (size_t k = 1; ok && k <= v; ++k) ok = AOctets[ALongueur - k] == v;
     if (!ok) {
-      OPENSSL_cleanse(AOctets, ALongueur);
+      ApiCrypto().OPENSSL_cleanse(AOctets, ALongueur);
       return false;
     }
     AClairs = ALongueur - v;
@@ -117,15 +122,15 @@ class TChiffreurSymetrique : public TChiffreur {
       if (AIV.size() != ALongueurBloc) ErreurChiffrement();
       FIV = AIV;
     }
-    EVP_CIPHER* LChiffre = EVP_CIPHER_fetch(ALibrairie, ANomChiffre, nullptr);
-    FChiffrer = EVP_CIPHER_CTX_new();
-    FDechiffrer = EVP_CIPHER_CTX_new();
+    EVP_CIPHER* LChiffre = ApiCrypto().EVP_CIPHER_fetch(ALibrairie, ANomChiffre, nullptr);
+    FChiffrer = ApiCrypto().EVP_CIPHER_CTX_new();
+    FDechiffrer = ApiCrypto().EVP_CIPHER_CTX_new();
     const bool ok = LChiffre && FChiffrer && FDechiffrer &&
-                    EVP_CIPHER_get_block_size(LChiffre) == static_cast<int>(ALongueurBloc) &&
-                    EVP_CIPHER_get_key_length(LChiffre) == static_cast<int>(ACle.size()) &&
-                    EVP_EncryptInit_ex(FChiffrer, LChiffre, nullptr, ACle.data(), FIV.data()) == 1 &&
-                    EVP_DecryptInit_ex(FDechiffrer, LChiffre, nullptr, ACle.data(), FIV.data()) == 1;
-    EVP_CIPHER_free(LChiffre);
+                    ApiCrypto().EVP_CIPHER_get_block_size(LChiffre) == static_cast<int>(ALongueurBloc) &&
+                    ApiCrypto().EVP_CIPHER_get_key_length(LChiffre) == static_cast<int>(ACle.size()) &&
+                    ApiCrypto().EVP_EncryptInit_ex(FChiffrer, LChiffre, nullptr, ACle.data(), FIV.data()) == 1 &&
+                    ApiCrypto().EVP_DecryptInit_ex(FDechiffrer, LChiffre, nullptr, ACle.data(), FIV.data()) == 1;
+    ApiCrypto().EVP_CIPHER_free(LChiffre);
     if (!ok) {
       Liberer_();
       throw EExceptionChiffrement(FormaterDerniereErreurOpenSsl(SErreurInterneWindows, u"EVP_CipherInit_ex"));
@@ -137,10 +142,10 @@ class TChiffreurSymetrique : public TChiffreur {
     const size_t LAttendu = FLongueurBloc * (ALongueur / FLongueurBloc + 1);
     TBytes r(LAttendu, 0);
     int n1 = 0, n2 = 0;
-    const bool ok = EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
-                    EVP_EncryptUpdate(FChiffrer, r.data(), &n1, static_cast<const unsigned char*>(ASource),
-                                      static_cast<int>(ALongueur)) == 1 &&
-                    EVP_EncryptFinal_ex(FChiffrer, r.data() + n1, &n2) == 1;
+    const bool ok = ApiCrypto().EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
+                    ApiCrypto().EVP_EncryptUpdate(FChiffrer, r.data(), &n1, static_cast<const unsigned char*>(ASource),
+                                                  static_cast<int>(ALongueur)) == 1 &&
+                    ApiCrypto().EVP_EncryptFinal_ex(FChiffrer, r.data() + n1, &n2) == 1;
     VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptUpdate");
     if (static_cast<size_t>(n1 + n2) != LAttendu) ErreurChiffrement();
     return r;
@@ -158,9 +163,9 @@ class TChiffreurSymetrique : public TChiffreur {
     AOctets.append(LAttendu - LLongueur, 0);
     uint8_t* p = AOctets.data() + ADebut;
     int n1 = 0, n2 = 0;
-    const bool ok = EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
-                    EVP_EncryptUpdate(FChiffrer, p, &n1, p, static_cast<int>(LLongueur)) == 1 &&
-                    EVP_EncryptFinal_ex(FChiffrer, p + n1, &n2) == 1;
+    const bool ok = ApiCrypto().EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
+                    ApiCrypto().EVP_EncryptUpdate(FChiffrer, p, &n1, p, static_cast<int>(LLongueur)) == 1 &&
+                    ApiCrypto().EVP_EncryptFinal_ex(FChiffrer, p + n1, &n2) == 1;
     VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptUpdate");
     if (static_cast<size_t>(n1 + n2) != LAttendu) ErreurChiffrement();
   }
@@ -177,16 +182,16 @@ class TChiffreurSymetrique : public TChiffreur {
     AgrandirSansRemplir(AOctets, LDebut + LAttendu);
     uint8_t* d = AOctets.data() + LDebut;
     size_t LEcrits = 0;
-    bool ok = EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1;
+    bool ok = ApiCrypto().EVP_EncryptInit_ex(FChiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1;
     for (const TPartieClaire& p : AParties) {
       if (!ok) break;
       if (p.empty()) continue;
       int n = 0;
-      ok = EVP_EncryptUpdate(FChiffrer, d + LEcrits, &n, p.data(), static_cast<int>(p.size())) == 1;
+      ok = ApiCrypto().EVP_EncryptUpdate(FChiffrer, d + LEcrits, &n, p.data(), static_cast<int>(p.size())) == 1;
       LEcrits += static_cast<size_t>(n);
     }
     int n2 = 0;
-    ok = ok && EVP_EncryptFinal_ex(FChiffrer, d + LEcrits, &n2) == 1;
+    ok = ok && ApiCrypto().EVP_EncryptFinal_ex(FChiffrer, d + LEcrits, &n2) == 1;
     if (!ok || LEcrits + static_cast<size_t>(n2) != LAttendu) AOctets.resize(LDebut);
     VerifierOpenSslChiffrement(ok, SChiffrementImpossible, u"EVP_EncryptUpdate");
     if (LEcrits + static_cast<size_t>(n2) != LAttendu) ErreurChiffrement();
@@ -198,12 +203,12 @@ class TChiffreurSymetrique : public TChiffreur {
     const size_t LLongueur = AOctets.size() - ADebut;
     int n1 = 0, n2 = 0;
     // The last block is held back by the update and written by the final step, within the bytes read.
-    const bool ok = EVP_DecryptInit_ex(FDechiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
-                    EVP_DecryptUpdate(FDechiffrer, p, &n1, p, static_cast<int>(LLongueur)) == 1 &&
-                    EVP_DecryptFinal_ex(FDechiffrer, p + n1, &n2) == 1;
+    const bool ok = ApiCrypto().EVP_DecryptInit_ex(FDechiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
+                    ApiCrypto().EVP_DecryptUpdate(FDechiffrer, p, &n1, p, static_cast<int>(LLongueur)) == 1 &&
+                    ApiCrypto().EVP_DecryptFinal_ex(FDechiffrer, p + n1, &n2) == 1;
     if (!ok || static_cast<size_t>(n1 + n2) > LLongueur) {
-      OPENSSL_cleanse(p, LLongueur);
-      ERR_clear_error();
+      ApiCrypto().OPENSSL_cleanse(p, LLongueur);
+      ApiCrypto().ERR_clear_error();
       return false;
     }
     AOctets.resize(ADebut + static_cast<size_t>(n1 + n2));
@@ -214,13 +219,14 @@ class TChiffreurSymetrique : public TChiffreur {
     AClair.clear();
     TBytes r(ALongueur + FLongueurBloc, 0);
     int n1 = 0, n2 = 0;
-    const bool ok = EVP_DecryptInit_ex(FDechiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
-                    EVP_DecryptUpdate(FDechiffrer, r.data(), &n1, static_cast<const unsigned char*>(ASource),
+    const bool ok =
+        ApiCrypto().EVP_DecryptInit_ex(FDechiffrer, nullptr, nullptr, nullptr, FIV.data()) == 1 &&
+        ApiCrypto().EVP_DecryptUpdate(FDechiffrer, r.data(), &n1, static_cast<const unsigned char*>(ASource),
                                       static_cast<int>(ALongueur)) == 1 &&
-                    EVP_DecryptFinal_ex(FDechiffrer, r.data() + n1, &n2) == 1;
+        ApiCrypto().EVP_DecryptFinal_ex(FDechiffrer, r.data() + n1, &n2) == 1;
     if (!ok) {
-      OPENSSL_cleanse(r.data(), r.size());
-      ERR_clear_error();
+      ApiCrypto().OPENSSL_cleanse(r.data(), r.size());
+      ApiCrypto().ERR_clear_error();
       return false;
     }
     r.resize(static_cast<size_t>(n1 + n2));
@@ -234,8 +240,8 @@ class TChiffreurSymetrique : public TChiffreur {
 
  private:
   void Liberer_() {
-    EVP_CIPHER_CTX_free(FChiffrer);
-    EVP_CIPHER_CTX_free(FDechiffrer);
+    ApiCrypto().EVP_CIPHER_CTX_free(FChiffrer);
+    ApiCrypto().EVP_CIPHER_CTX_free(FDechiffrer);
     FChiffrer = FDechiffrer = nullptr;
   }
   uint32_t FLongueurBloc;
@@ -282,7 +288,7 @@ class TChiffreurCertificat : public TChiffreur {
 struct TCleTemporaire {
   TBytes Octets;
   ~TCleTemporaire() {
-    if (!Octets.empty()) OPENSSL_cleanse(Octets.data(), Octets.size());
+    if (!Octets.empty()) ApiCrypto().OPENSSL_cleanse(Octets.data(), Octets.size());
   }
 };
 
@@ -326,7 +332,7 @@ bool DechiffrerParCopie(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) 
   TCleTemporaire LClair;
   if (ADebut > AOctets.size() ||
       !AChiffreur->EssayerDechiffrer(AOctets.data() + ADebut, AOctets.size() - ADebut, LClair.Octets)) {
-    if (ADebut < AOctets.size()) OPENSSL_cleanse(AOctets.data() + ADebut, AOctets.size() - ADebut);
+    if (ADebut < AOctets.size()) ApiCrypto().OPENSSL_cleanse(AOctets.data() + ADebut, AOctets.size() - ADebut);
     return false;
   }
   AOctets.resize(ADebut);
@@ -403,14 +409,14 @@ TRef<IChiffreur> CreerChiffreurAesDepuisOctets(const TBytes& AOctets) {
   CalculerHachageOctets(CAlgoSha384, AOctets, LCondense, sizeof LCondense);
   TCleTemporaire LCle{TBytes(LCondense, 32)};
   const TBytes LIV(LCondense + 32, 16);
-  OPENSSL_cleanse(LCondense, 32);
+  ApiCrypto().OPENSSL_cleanse(LCondense, 32);
   return CreerChiffreurAes(LCle.Octets, LIV);
 }
 
 TRef<IChiffreur> CreerChiffreurAesDepuisMotDePasse(StringView ATexte) {
   std::string LUtf8 = ChaineVersUtf8(ATexte);
   TCleTemporaire LOctets{TBytes(LUtf8.begin(), LUtf8.end())};
-  OPENSSL_cleanse(LUtf8.data(), LUtf8.size());
+  ApiCrypto().OPENSSL_cleanse(LUtf8.data(), LUtf8.size());
   return CreerChiffreurAesDepuisOctets(LOctets.Octets);
 }
 
@@ -423,7 +429,7 @@ TRef<IChiffreur> CreerChiffreurAesDepuisMasques(const TBytes& ACleMasquee, const
 }
 
 void GenererOctetsAleatoires(void* ATampon, size_t ALongueur) {
-  VerifierOpenSsl(RAND_bytes(static_cast<unsigned char*>(ATampon), static_cast<int>(ALongueur)) == 1,
+  VerifierOpenSsl(ApiCrypto().RAND_bytes(static_cast<unsigned char*>(ATampon), static_cast<int>(ALongueur)) == 1,
                   SErreurInterneWindows, u"RAND_bytes");
 }
 

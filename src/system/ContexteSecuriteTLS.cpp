@@ -12,6 +12,7 @@
 
 #include "I_DroitsWindows.h"
 #include "KVCryptExcept.h"
+#include "OpenSslDiffere.h"
 #include "base/Exceptions.h"
 #include "base/OrdreOctets.h"
 #include "base/SortieDePortee.h"
@@ -34,16 +35,17 @@ constexpr size_t CTailleMaxEnregistrementTLS = 16384 + 2048;
   String LTexte;
   int32_t LCode = ExtraireErreurOpenSsl(LTexte);
   if (ASession) {
-    const long LVerification = SSL_get_verify_result(ASession);
+    const long LVerification = ApiSsl().SSL_get_verify_result(ASession);
     if (LVerification != X509_V_OK)
-      LTexte += u" (" + Utf8VersChaine(X509_verify_cert_error_string(LVerification)) + u")";
+      LTexte += u" (" + Utf8VersChaine(ApiCrypto().X509_verify_cert_error_string(LVerification)) + u")";
   }
   if (LTexte.empty()) LTexte = u"erreur TLS";
   ErreurTLS(LCode, LTexte);
 }
 
 int IndexDonneesSession() {
-  static const int LIndex = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  static const int LIndex =
+      ApiCrypto().CRYPTO_get_ex_new_index(CRYPTO_EX_INDEX_SSL, 0, nullptr, nullptr, nullptr, nullptr);
   return LIndex;
 }
 
@@ -61,10 +63,10 @@ void FixerProtocoles(SSL_CTX* ACtx, uint32_t AMasque) {
     if (!LMin) LMin = l.Version;
     LMax = l.Version;
   }
-  SSL_CTX_set_min_proto_version(ACtx, LMin ? LMin : TLS1_2_VERSION);
-  SSL_CTX_set_max_proto_version(ACtx, LMax ? LMax : TLS1_3_VERSION);
+  ApiSsl().SSL_CTX_ctrl(ACtx, SSL_CTRL_SET_MIN_PROTO_VERSION, LMin ? LMin : TLS1_2_VERSION, nullptr);
+  ApiSsl().SSL_CTX_ctrl(ACtx, SSL_CTRL_SET_MAX_PROTO_VERSION, LMax ? LMax : TLS1_3_VERSION, nullptr);
   // Old protocols sign their handshake with SHA-1: only when the caller asked for them.
-  if (LMin && LMin < TLS1_2_VERSION) SSL_CTX_set_security_level(ACtx, 0);
+  if (LMin && LMin < TLS1_2_VERSION) ApiSsl().SSL_CTX_set_security_level(ACtx, 0);
 }
 
 class TContexteSecuriteTLS;
@@ -76,50 +78,53 @@ class TInfoIdentificationTLS : public TImplemente<TObjetInterfacable, IInfoIdent
  public:
   TInfoIdentificationTLS(bool AClient, ICertificat* ACertificat, uint32_t AFlags, uint32_t AProtocoles)
       : TImplemente(true), FCertificat(ACertificat), FFlags(AFlags), FProtocoles(AProtocoles) {
-    FCtx = SSL_CTX_new(AClient ? TLS_client_method() : TLS_server_method());
+    FCtx = ApiSsl().SSL_CTX_new(AClient ? ApiSsl().TLS_client_method() : ApiSsl().TLS_server_method());
     if (!FCtx) ErreurTLSDerniere(nullptr);
     FixerProtocoles(FCtx, AProtocoles);
-    SSL_CTX_set_mode(FCtx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    ApiSsl().SSL_CTX_ctrl(FCtx, SSL_CTRL_MODE, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER,
+                          nullptr);
     if (ACertificat) {
       PContexteCertificat c = ACertificat->Contexte(false);
-      bool ok = SSL_CTX_use_certificate(FCtx, c->Certificat) == 1;
-      if (ok && ACertificat->ClePriveeAccessible()) ok = SSL_CTX_use_PrivateKey(FCtx, c->ClePrivee) == 1;
+      bool ok = ApiSsl().SSL_CTX_use_certificate(FCtx, c->Certificat) == 1;
+      if (ok && ACertificat->ClePriveeAccessible()) ok = ApiSsl().SSL_CTX_use_PrivateKey(FCtx, c->ClePrivee) == 1;
       for (X509* LAutre : c->ChaineJointe) {
-        X509_up_ref(LAutre);
-        if (ok && SSL_CTX_add_extra_chain_cert(FCtx, LAutre) != 1) {
-          X509_free(LAutre);
+        ApiCrypto().X509_up_ref(LAutre);
+        if (ok && ApiSsl().SSL_CTX_ctrl(FCtx, SSL_CTRL_EXTRA_CHAIN_CERT, 0, LAutre) != 1) {
+          ApiCrypto().X509_free(LAutre);
           ok = false;
         }
       }
       if (!ok) {
-        SSL_CTX_free(FCtx);
+        ApiSsl().SSL_CTX_free(FCtx);
         ErreurTLSDerniere(nullptr);
       }
     }
   }
-  ~TInfoIdentificationTLS() override { SSL_CTX_free(FCtx); }
+  ~TInfoIdentificationTLS() override {
+    if (FCtx) ApiSsl().SSL_CTX_free(FCtx);
+  }
 
   TypeStatutEtapeTLS EtapeNegociation(ssl_st* AContexteExistant, ssl_st*& ANouveauContexte, void* AEntree,
                                       void* ASortie) override {
     SSL* s = AContexteExistant;
     if (!s) {
-      s = SSL_new(FCtx);
+      s = ApiSsl().SSL_new(FCtx);
       if (!s) {
-        BIO_free(static_cast<BIO*>(AEntree));
-        BIO_free(static_cast<BIO*>(ASortie));
+        ApiCrypto().BIO_free(static_cast<BIO*>(AEntree));
+        ApiCrypto().BIO_free(static_cast<BIO*>(ASortie));
         ErreurTLSDerniere(nullptr);
       }
-      SSL_set_bio(s, static_cast<BIO*>(AEntree), static_cast<BIO*>(ASortie));
+      ApiSsl().SSL_set_bio(s, static_cast<BIO*>(AEntree), static_cast<BIO*>(ASortie));
       {
-        const auto LLiberer = SurEchec([&] { SSL_free(s); });
+        const auto LLiberer = SurEchec([&] { ApiSsl().SSL_free(s); });
         PreparerSession(s);
       }
       ANouveauContexte = s;
     }
-    ERR_clear_error();
-    const int r = SSL_do_handshake(s);
+    ApiCrypto().ERR_clear_error();
+    const int r = ApiSsl().SSL_do_handshake(s);
     if (r == 1) return setOk;
-    switch (SSL_get_error(s, r)) {
+    switch (ApiSsl().SSL_get_error(s, r)) {
       case SSL_ERROR_WANT_READ:
       case SSL_ERROR_WANT_WRITE:
         return setContinuer;
@@ -145,10 +150,10 @@ class TInfoIdentificationTLSClient : public TInfoIdentificationTLS {
  public:
   TInfoIdentificationTLSClient(StringView ANomServeur, ICertificat* ACertificat, uint32_t AFlags, uint32_t AProtocoles)
       : TInfoIdentificationTLS(true, ACertificat, AFlags, AProtocoles), FNomServeur(ANomServeur) {
-    SSL_CTX_set_verify(FCtx, SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_set_default_verify_paths(FCtx) != 1) ErreurTLSDerniere(nullptr);
+    ApiSsl().SSL_CTX_set_verify(FCtx, SSL_VERIFY_PEER, nullptr);
+    if (ApiSsl().SSL_CTX_set_default_verify_paths(FCtx) != 1) ErreurTLSDerniere(nullptr);
     // The certificate is never chosen automatically: the callback asks us.
-    if (!ACertificat) SSL_CTX_set_client_cert_cb(FCtx, RappelCertificatClient);
+    if (!ACertificat) ApiSsl().SSL_CTX_set_client_cert_cb(FCtx, RappelCertificatClient);
   }
 
   bool EstClient() override { return true; }
@@ -157,7 +162,7 @@ class TInfoIdentificationTLSClient : public TInfoIdentificationTLS {
 
  protected:
   void PreparerSession(SSL* s) override {
-    SSL_set_connect_state(s);
+    ApiSsl().SSL_set_connect_state(s);
     if (FNomServeur.empty()) {
       // Any certificate of a trusted authority for any host would pass: only on the caller's explicit request.
       if (!(FFlags & CFlagVerificationChaineSeule)) throw Exception(ChargerRessource(SNomServeurTLSAbsent));
@@ -173,10 +178,12 @@ class TInfoIdentificationTLSClient : public TInfoIdentificationTLS {
         inet_pton(AF_INET, LNom.c_str(), LAdresse) == 1 || inet_pton(AF_INET6, LNom.c_str(), LAdresse) == 1;
     bool ok;
     if (LEstIp) {
-      ok = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(s), LNom.c_str()) == 1;
+      ok = ApiCrypto().X509_VERIFY_PARAM_set1_ip_asc(ApiSsl().SSL_get0_param(s), LNom.c_str()) == 1;
     } else {
       if (!EstNomHoteValide(LNom)) throw Exception(Format(ChargerRessource(SNomServeurTLSIncorrect), {FNomServeur}));
-      ok = SSL_set1_host(s, LNom.c_str()) == 1 && SSL_set_tlsext_host_name(s, LNom.c_str()) == 1;
+      ok = ApiSsl().SSL_set1_host(s, LNom.c_str()) == 1 &&
+           ApiSsl().SSL_ctrl(s, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                             const_cast<char*>(LNom.c_str())) == 1;
     }
     if (!ok) ErreurTLSDerniere(nullptr);
   }
@@ -194,7 +201,7 @@ class TInfoIdentificationTLSServeur : public TInfoIdentificationTLS {
   }
 
  protected:
-  void PreparerSession(SSL* s) override { SSL_set_accept_state(s); }
+  void PreparerSession(SSL* s) override { ApiSsl().SSL_set_accept_state(s); }
 };
 
 // The client certificate of the user's "MY" store for the issuers the server named.
@@ -208,25 +215,27 @@ TRef<ICertificat> ChercherCertificatClient(const STACK_OF(X509_NAME) * AEmetteur
   for (TRef<ICertificat>& c : LMy->Certificats()) {
     X509* x = c->Contexte(false)->Certificat;
     const uint32_t LEtendus = c->UsagesEtendus();
-    const bool LSansExtension = X509_get_ext_by_NID(x, NID_ext_key_usage, -1) < 0;
+    const bool LSansExtension = ApiCrypto().X509_get_ext_by_NID(x, NID_ext_key_usage, -1) < 0;
     if (!(LEtendus & CUsageAuthentificationClient) && !LSansExtension) continue;
     if (!c->ClePriveeAccessible()) continue;
-    for (int i = 0; i < sk_X509_NAME_num(AEmetteurs); ++i)
-      if (X509_NAME_cmp(sk_X509_NAME_value(AEmetteurs, i), X509_get_issuer_name(x)) == 0) return c;
+    for (int i = 0; i < TaillePileOpenSsl(AEmetteurs); ++i)
+      if (ApiCrypto().X509_NAME_cmp(ElementPileOpenSsl<X509_NAME>(AEmetteurs, i),
+                                    ApiCrypto().X509_get_issuer_name(x)) == 0)
+        return c;
   }
   return nullptr;
 }
 
 String NomAutorite(SSL* ASession) {
-  const STACK_OF(X509_NAME)* LEmetteurs = SSL_get_client_CA_list(ASession);
-  if (sk_X509_NAME_num(LEmetteurs) > 0) {
+  const STACK_OF(X509_NAME)* LEmetteurs = ApiSsl().SSL_get_client_CA_list(ASession);
+  if (TaillePileOpenSsl(LEmetteurs) > 0) {
     char LTexte[512];
-    X509_NAME_oneline(sk_X509_NAME_value(LEmetteurs, 0), LTexte, sizeof LTexte);
+    ApiCrypto().X509_NAME_oneline(ElementPileOpenSsl<X509_NAME>(LEmetteurs, 0), LTexte, sizeof LTexte);
     return Utf8VersChaine(LTexte);
   }
-  if (X509* p = SSL_get0_peer_certificate(ASession)) {
+  if (X509* p = ApiSsl().SSL_get0_peer_certificate(ASession)) {
     char LTexte[512];
-    X509_NAME_oneline(X509_get_issuer_name(p), LTexte, sizeof LTexte);
+    ApiCrypto().X509_NAME_oneline(ApiCrypto().X509_get_issuer_name(p), LTexte, sizeof LTexte);
     return Utf8VersChaine(LTexte);
   }
   return String();
@@ -235,9 +244,9 @@ String NomAutorite(SSL* ASession) {
 TRef<IInfoIdentificationTLS> TInfoIdentificationTLSClient::IdentificationAvecCertificatClient(ssl_st* AContexte) {
   if (FCertificat || (FFlags & CFlagIdentificationFournieSeule))
     throw Exception(ChargerRessource(SCertificatClientIntrouvable) + u" " + NomAutorite(AContexte));
-  const STACK_OF(X509_NAME)* LEmetteurs = SSL_get_client_CA_list(AContexte);
+  const STACK_OF(X509_NAME)* LEmetteurs = ApiSsl().SSL_get_client_CA_list(AContexte);
   TRef<ICertificat> LTrouve;
-  if (sk_X509_NAME_num(LEmetteurs) > 0) LTrouve = ChercherCertificatClient(LEmetteurs);
+  if (TaillePileOpenSsl(LEmetteurs) > 0) LTrouve = ChercherCertificatClient(LEmetteurs);
   if (LTrouve) return NouveauRef<TInfoIdentificationTLSClient>(FNomServeur, LTrouve.Get(), FFlags, FProtocoles);
   return NouveauRef<TInfoIdentificationTLSClient>(FNomServeur, nullptr, FFlags | CFlagIdentificationFournieSeule,
                                                   FProtocoles);
@@ -269,11 +278,11 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
       SupprimerSession();
       FRecu.clear();
       FEtat = etNegociation;
-      BIO* LEntree = BIO_new(BIO_s_mem());
-      BIO* LSortie = BIO_new(BIO_s_mem());
+      BIO* LEntree = ApiCrypto().BIO_new(ApiCrypto().BIO_s_mem());
+      BIO* LSortie = ApiCrypto().BIO_new(ApiCrypto().BIO_s_mem());
       if (!LEntree || !LSortie) {
-        BIO_free(LEntree);
-        BIO_free(LSortie);
+        ApiCrypto().BIO_free(LEntree);
+        ApiCrypto().BIO_free(LSortie);
         ErreurTLSDerniere(nullptr);
       }
       FEntree = LEntree;
@@ -301,8 +310,8 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
     Proteger([&] {
       VerifierEtat({etEtabli});
       FEtat = etFermeture;
-      ERR_clear_error();
-      const int r = SSL_shutdown(FSession);
+      ApiCrypto().ERR_clear_error();
+      const int r = ApiSsl().SSL_shutdown(FSession);
       if (r < 0) ErreurTLSDerniere(FSession);
       Vidanger();
       if (r == 1) Clore();
@@ -321,9 +330,10 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
       VerifierEtat({etEtabli});
       for (size_t p = 0; p < ADonnees.size(); p += CTailleMaxMessageTLS) {
         const size_t n = std::min(CTailleMaxMessageTLS, ADonnees.size() - p);
-        ERR_clear_error();
+        ApiCrypto().ERR_clear_error();
         size_t LEcrit = 0;
-        if (SSL_write_ex(FSession, ADonnees.data() + p, n, &LEcrit) != 1 || LEcrit != n) ErreurTLSDerniere(FSession);
+        if (ApiSsl().SSL_write_ex(FSession, ADonnees.data() + p, n, &LEcrit) != 1 || LEcrit != n)
+          ErreurTLSDerniere(FSession);
         Vidanger();
       }
     });
@@ -345,7 +355,7 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
     VerifierEtat({etEtabli, etFermeture});
     String r;
     AObsolete = true;
-    switch (SSL_version(FSession)) {
+    switch (ApiSsl().SSL_version(FSession)) {
       case TLS1_VERSION:
         r = u"TLS 1.0";
         break;
@@ -359,13 +369,13 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
         r = u"TLS 1.3", AObsolete = false;
         break;
       default:
-        r = Format(u"0x%.8x", SSL_version(FSession));
+        r = Format(u"0x%.8x", ApiSsl().SSL_version(FSession));
     }
     r += u", ";
-    const SSL_CIPHER* LSuite = SSL_get_current_cipher(FSession);
-    const char* LNom = LSuite ? SSL_CIPHER_standard_name(LSuite) : nullptr;
+    const SSL_CIPHER* LSuite = ApiSsl().SSL_get_current_cipher(FSession);
+    const char* LNom = LSuite ? ApiSsl().SSL_CIPHER_standard_name(LSuite) : nullptr;
     if (LNom)
-      r += Utf8VersChaine(LNom) + Format(u" (0x%.4x)", static_cast<int>(SSL_CIPHER_get_protocol_id(LSuite)));
+      r += Utf8VersChaine(LNom) + Format(u" (0x%.4x)", static_cast<int>(ApiSsl().SSL_CIPHER_get_protocol_id(LSuite)));
     else
       r += ChargerRessource(SSuiteChiffrementInaccessible);
     return r;
@@ -383,8 +393,8 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
     ICertificat* c = LId ? LId->Certificat() : nullptr;
     if (!c || !c->ClePriveeAccessible()) return 0;
     PContexteCertificat LContexte = c->Contexte(false);
-    X509_up_ref(LContexte->Certificat);
-    EVP_PKEY_up_ref(LContexte->ClePrivee);
+    ApiCrypto().X509_up_ref(LContexte->Certificat);
+    ApiCrypto().EVP_PKEY_up_ref(LContexte->ClePrivee);
     *ACertificat = LContexte->Certificat;
     *ACle = LContexte->ClePrivee;
     return 1;
@@ -405,11 +415,11 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
 
   void Attacher(SSL* ASession) {
     FSession = ASession;
-    if (FSession) SSL_set_ex_data(FSession, IndexDonneesSession(), this);
+    if (FSession) ApiSsl().SSL_set_ex_data(FSession, IndexDonneesSession(), this);
   }
 
   void SupprimerSession() {
-    if (FSession) SSL_free(FSession);  // frees both BIOs
+    if (FSession) ApiSsl().SSL_free(FSession);  // frees both BIOs
     FSession = nullptr;
     FEntree = FSortie = nullptr;
     FDemandeCertificat = false;
@@ -426,7 +436,7 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
     if (!FSortie) return;
     char LTampon[16384];
     int n;
-    while ((n = BIO_read(FSortie, LTampon, sizeof LTampon)) > 0)
+    while ((n = ApiCrypto().BIO_read(FSortie, LTampon, sizeof LTampon)) > 0)
       FAEnvoyer.append(reinterpret_cast<uint8_t*>(LTampon), static_cast<size_t>(n));
   }
 
@@ -440,7 +450,8 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
     VerifierEtat({etNegociation, etEtabli, etFermeture});
     const size_t n = LongueurEnregistrementsComplets(FRecu);
     if (n == 0) return false;  // a record is not whole yet: the bytes wait
-    if (BIO_write(FEntree, FRecu.data(), static_cast<int>(n)) != static_cast<int>(n)) ErreurTLSDerniere(FSession);
+    if (ApiCrypto().BIO_write(FEntree, FRecu.data(), static_cast<int>(n)) != static_cast<int>(n))
+      ErreurTLSDerniere(FSession);
     FRecu.erase(0, n);
     if (FEtat == etNegociation) Negocier();
     if (FEtat == etEtabli || FEtat == etFermeture) Lire();
@@ -472,13 +483,13 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
     char LTampon[16384];
     for (;;) {
       size_t n = 0;
-      ERR_clear_error();
-      if (SSL_read_ex(FSession, LTampon, sizeof LTampon, &n) == 1) {
+      ApiCrypto().ERR_clear_error();
+      if (ApiSsl().SSL_read_ex(FSession, LTampon, sizeof LTampon, &n) == 1) {
         FDechiffre.append(reinterpret_cast<uint8_t*>(LTampon), n);
         continue;
       }
-      const int e = SSL_get_error(FSession, 0);
-      OPENSSL_cleanse(LTampon, sizeof LTampon);
+      const int e = ApiSsl().SSL_get_error(FSession, 0);
+      ApiCrypto().OPENSSL_cleanse(LTampon, sizeof LTampon);
       if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) return;
       if (e == SSL_ERROR_WANT_X509_LOOKUP) {  // a new request during a renegotiation
         FIdentification = FIdentification->IdentificationAvecCertificatClient(FSession);
@@ -505,7 +516,7 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
 };
 
 int RappelCertificatClient(SSL* ASession, X509** ACertificat, EVP_PKEY** ACle) {
-  auto* c = static_cast<TContexteSecuriteTLS*>(SSL_get_ex_data(ASession, IndexDonneesSession()));
+  auto* c = static_cast<TContexteSecuriteTLS*>(ApiSsl().SSL_get_ex_data(ASession, IndexDonneesSession()));
   return c ? c->FournirCertificatClient(ACertificat, ACle) : 0;
 }
 
@@ -596,50 +607,51 @@ void TesterCertificatServeur(ICertificat* ACertificat) {
   TRef<IMagasinCertificats> LRacines = OuvrirSiPossible(u"ROOT", true);
   TRef<IMagasinCertificats> LCaMachine = OuvrirSiPossible(u"CA", true);
   TRef<IMagasinCertificats> LCaUtilisateur = OuvrirSiPossible(u"CA", false);
-  X509_STORE* LConfiance = X509_STORE_new();
-  STACK_OF(X509)* LIntermediaires = sk_X509_new_null();
-  X509_STORE_CTX* LVerification = X509_STORE_CTX_new();
+  X509_STORE* LConfiance = ApiCrypto().X509_STORE_new();
+  STACK_OF(X509)* LIntermediaires = NouvellePileOpenSsl<STACK_OF(X509)>();
+  X509_STORE_CTX* LVerification = ApiCrypto().X509_STORE_CTX_new();
   struct TLiberer {
     X509_STORE* s;
     STACK_OF(X509) * i;
     X509_STORE_CTX* c;
     ~TLiberer() {
-      X509_STORE_CTX_free(c);
-      sk_X509_pop_free(i, X509_free);
-      X509_STORE_free(s);
+      ApiCrypto().X509_STORE_CTX_free(c);
+      LibererPileEtElementsOpenSsl(i, ApiCrypto().X509_free);
+      ApiCrypto().X509_STORE_free(s);
     }
   } LLiberer{LConfiance, LIntermediaires, LVerification};
   auto Echec = [](StringView AFonction, int32_t ACode, StringView ATexte) {
     return Exception(FormaterErreurAvecTexte(ChargerRessource(SCertificatNeConvientPas), ACode, ATexte, AFonction));
   };
-  if (!LConfiance || !LIntermediaires || !LVerification || X509_STORE_set_default_paths(LConfiance) != 1) {
+  if (!LConfiance || !LIntermediaires || !LVerification || ApiCrypto().X509_STORE_set_default_paths(LConfiance) != 1) {
     String t;
     int32_t c = ExtraireErreurOpenSsl(t);
     throw Echec(u"X509_STORE_set_default_paths", c, t);
   }
   auto AjouterIntermediaire = [&](X509* x) {
-    X509_up_ref(x);
-    sk_X509_push(LIntermediaires, x);
+    ApiCrypto().X509_up_ref(x);
+    EmpilerOpenSsl(LIntermediaires, x);
   };
   for (X509* x : LContexte->ChaineJointe) AjouterIntermediaire(x);
   for (IMagasinCertificats* m : {LCaMachine.Get(), LCaUtilisateur.Get()})
     if (m)
       for (auto& c : m->Certificats()) AjouterIntermediaire(c->Contexte(false)->Certificat);
-  X509_STORE_CTX_init(LVerification, LConfiance, LContexte->Certificat, LIntermediaires);
-  if (X509_verify_cert(LVerification) != 1) {
-    const int e = X509_STORE_CTX_get_error(LVerification);
-    ERR_clear_error();
-    throw Echec(u"X509_verify_cert", e, Utf8VersChaine(X509_verify_cert_error_string(e)));
+  ApiCrypto().X509_STORE_CTX_init(LVerification, LConfiance, LContexte->Certificat, LIntermediaires);
+  if (ApiCrypto().X509_verify_cert(LVerification) != 1) {
+    const int e = ApiCrypto().X509_STORE_CTX_get_error(LVerification);
+    ApiCrypto().ERR_clear_error();
+    throw Echec(u"X509_verify_cert", e, Utf8VersChaine(ApiCrypto().X509_verify_cert_error_string(e)));
   }
-  STACK_OF(X509)* LChaine = X509_STORE_CTX_get0_chain(LVerification);
-  for (int i = 1; i < sk_X509_num(LChaine); ++i) {
-    X509* x = sk_X509_value(LChaine, i);
+  STACK_OF(X509)* LChaine = ApiCrypto().X509_STORE_CTX_get0_chain(LVerification);
+  for (int i = 1; i < TaillePileOpenSsl(LChaine); ++i) {
+    X509* x = ElementPileOpenSsl<X509>(LChaine, i);
     TRef<ICertificat> LElement =
-        CreerCertificat(std::make_shared<TContexteCertificat>((X509_up_ref(x), x), nullptr), false);
+        CreerCertificat(std::make_shared<TContexteCertificat>((ApiCrypto().X509_up_ref(x), x), nullptr), false);
     TypeEmpreinteSha1 e;
     LElement->Empreinte(e);
     // Known, or the trusted root that ends a verified chain.
-    if (Contient(LRacines.Get(), e) || Contient(LCaMachine.Get(), e) || X509_self_signed(x, 0) == 1) continue;
+    if (Contient(LRacines.Get(), e) || Contient(LCaMachine.Get(), e) || ApiCrypto().X509_self_signed(x, 0) == 1)
+      continue;
     // An intermediate that came with the certificate: only an administrator keeps it.
     if (!EstMembreAdministrateurs() || !LCaMachine) throw Exception(ChargerRessource(SCertificatChaineIncomplete));
     LCaMachine->Ajouter(LElement.Get(), u"");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KVCryptExcept.h"
+#include "OpenSslDiffere.h"
 #include "base/Exceptions.h"
 #include "base/Flux.h"
 #include "base/Hexa.h"
@@ -34,7 +35,9 @@ constexpr TLigneAlgorithme CAlgorithmes[] = {
 // through TAlgorithmeOuvert; fetched explicitly once, as opening a provider).
 struct TAlgorithmeAvecHachage : TAlgorithmeOuvert {
   EVP_MD* HachageOuvert = nullptr;
-  ~TAlgorithmeAvecHachage() { EVP_MD_free(HachageOuvert); }
+  ~TAlgorithmeAvecHachage() {
+    if (HachageOuvert) ApiCrypto().EVP_MD_free(HachageOuvert);
+  }
 };
 
 }  // namespace
@@ -51,7 +54,7 @@ TAlgorithmeOuvert* TCacheHandlesBCrypt::Ouvrir(TAlgorithmeOuvert*& AEmplacement,
     auto* LAlgo = new TAlgorithmeAvecHachage;
     LAlgo->Identifiant = AIdentifiant;
     if (LLigne.NomHachage) {
-      LAlgo->HachageOuvert = EVP_MD_fetch(nullptr, LLigne.NomHachage, nullptr);
+      LAlgo->HachageOuvert = ApiCrypto().EVP_MD_fetch(nullptr, LLigne.NomHachage, nullptr);
       if (!LAlgo->HachageOuvert) {
         delete LAlgo;
         throw Exception(FormaterDerniereErreurOpenSsl(SErreurInterneWindows, u"EVP_MD_fetch"));
@@ -95,11 +98,13 @@ TypeHandleAlgorithme TCacheHandlesBCrypt::Substituer(TypeHandleAlgorithme AIdent
   return reinterpret_cast<TypeHandleAlgorithme>(Ouvrir(*LEmplacement, AIdentifiant));
 }
 
-TContexteFournisseurCrypto::TContexteFournisseurCrypto() : FContexte(OSSL_LIB_CTX_new()) {
+TContexteFournisseurCrypto::TContexteFournisseurCrypto() : FContexte(ApiCrypto().OSSL_LIB_CTX_new()) {
   if (!FContexte) throw Exception(FormaterDerniereErreurOpenSsl(SErreurInterneWindows, u"OSSL_LIB_CTX_new"));
 }
 
-TContexteFournisseurCrypto::~TContexteFournisseurCrypto() { OSSL_LIB_CTX_free(FContexte); }
+TContexteFournisseurCrypto::~TContexteFournisseurCrypto() {
+  if (FContexte) ApiCrypto().OSSL_LIB_CTX_free(FContexte);
+}
 
 TypeHandleAlgorithme HandleAlgorithmeBCrypt(TypeHandleAlgorithme AIdentifiant) {
   // This platform has no pseudo-handles: every identifier is substituted.
@@ -123,13 +128,15 @@ const EVP_MD* HachageDe(TypeHandleAlgorithme AAlgorithme) {
 }
 
 struct TContexteHachage {
-  EVP_MD_CTX* Ctx = EVP_MD_CTX_new();
-  ~TContexteHachage() { EVP_MD_CTX_free(Ctx); }
+  EVP_MD_CTX* Ctx = ApiCrypto().EVP_MD_CTX_new();
+  ~TContexteHachage() {
+    if (Ctx) ApiCrypto().EVP_MD_CTX_free(Ctx);
+  }
 };
 }  // namespace
 
 uint32_t LongueurHachage(TypeHandleAlgorithme AAlgorithme) {
-  int LTaille = EVP_MD_get_size(HachageDe(AAlgorithme));
+  int LTaille = ApiCrypto().EVP_MD_get_size(HachageDe(AAlgorithme));
   if (LTaille <= 0) ErreurTailleHachage();
   return static_cast<uint32_t>(LTaille);
 }
@@ -138,7 +145,7 @@ void CalculerHachage(TypeHandleAlgorithme AAlgorithme, const void* ADonnees, siz
                      size_t ALongueurSortie) {
   if (ALongueurSortie != LongueurHachage(AAlgorithme)) ErreurTailleHachage();
   unsigned int LProduit = 0;
-  VerifierOpenSsl(EVP_Digest(ADonnees, ALongueur, ASortie, &LProduit, HachageDe(AAlgorithme), nullptr) == 1,
+  VerifierOpenSsl(ApiCrypto().EVP_Digest(ADonnees, ALongueur, ASortie, &LProduit, HachageDe(AAlgorithme), nullptr) == 1,
                   SEchecHachage, u"EVP_Digest");
   if (LProduit != ALongueurSortie) ErreurTailleHachage();
 }
@@ -173,18 +180,19 @@ void CalculerHachageFlux(TypeHandleAlgorithme AAlgorithme, TStream& AFlux, uint8
   int64_t LReste = AFlux.GetSize();
 
   TContexteHachage LContexte;
-  VerifierOpenSsl(LContexte.Ctx && EVP_DigestInit_ex(LContexte.Ctx, LMd, nullptr) == 1, SEchecHachage,
+  VerifierOpenSsl(LContexte.Ctx && ApiCrypto().EVP_DigestInit_ex(LContexte.Ctx, LMd, nullptr) == 1, SEchecHachage,
                   u"EVP_DigestInit_ex");
   std::vector<uint8_t> LBloc(CTailleBlocHachageFlux);
   while (LReste > 0) {
     const int64_t LAPrendre = std::min<int64_t>(LReste, static_cast<int64_t>(LBloc.size()));
     AFlux.ReadBuffer(LBloc.data(), LAPrendre);
-    VerifierOpenSsl(EVP_DigestUpdate(LContexte.Ctx, LBloc.data(), static_cast<size_t>(LAPrendre)) == 1, SEchecHachage,
-                    u"EVP_DigestUpdate");
+    VerifierOpenSsl(ApiCrypto().EVP_DigestUpdate(LContexte.Ctx, LBloc.data(), static_cast<size_t>(LAPrendre)) == 1,
+                    SEchecHachage, u"EVP_DigestUpdate");
     LReste -= LAPrendre;
   }
   unsigned int LProduit = 0;
-  VerifierOpenSsl(EVP_DigestFinal_ex(LContexte.Ctx, ASortie, &LProduit) == 1, SEchecHachage, u"EVP_DigestFinal_ex");
+  VerifierOpenSsl(ApiCrypto().EVP_DigestFinal_ex(LContexte.Ctx, ASortie, &LProduit) == 1, SEchecHachage,
+                  u"EVP_DigestFinal_ex");
   if (LProduit != ALongueurSortie) ErreurTailleHachage();
 }
 
@@ -345,8 +353,9 @@ String Base64DeChaineAnsi(StringView ATexte) {
   LOctets.reserve(ATexte.size());
   for (char16_t c : ATexte) LOctets.push_back(static_cast<char>(OctetAnsi(c)));
   std::string LSortie(4 * ((LOctets.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(LSortie.data()),
-                          reinterpret_cast<const unsigned char*>(LOctets.data()), static_cast<int>(LOctets.size()));
+  int n = ApiCrypto().EVP_EncodeBlock(reinterpret_cast<unsigned char*>(LSortie.data()),
+                                      reinterpret_cast<const unsigned char*>(LOctets.data()),
+                                      static_cast<int>(LOctets.size()));
   LSortie.resize(static_cast<size_t>(n));
   return AsciiVersChaine(LSortie);
 }

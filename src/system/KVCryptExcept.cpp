@@ -1,21 +1,22 @@
 #include "KVCryptExcept.h"
 
 #include <openssl/err.h>
+#include "OpenSslDiffere.h"
 
 int32_t ExtraireErreurOpenSsl(String& ATexte) {
-  unsigned long LCode = ERR_get_error();
+  unsigned long LCode = ApiCrypto().ERR_get_error();
   ATexte.clear();
   if (LCode != 0) {
-    const char* LRaison = ERR_reason_error_string(LCode);
+    const char* LRaison = ApiCrypto().ERR_reason_error_string(LCode);
     if (LRaison) {
       ATexte = Utf8VersChaine(LRaison);
     } else {
       char LTampon[256];
-      ERR_error_string_n(LCode, LTampon, sizeof LTampon);
+      ApiCrypto().ERR_error_string_n(LCode, LTampon, sizeof LTampon);
       ATexte = Utf8VersChaine(LTampon);
     }
   }
-  ERR_clear_error();
+  ApiCrypto().ERR_clear_error();
   return static_cast<int32_t>(static_cast<uint32_t>(LCode));
 }
 

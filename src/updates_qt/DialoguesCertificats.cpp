@@ -25,6 +25,7 @@
 #include "dialogs_qt/OutilsDialogues.h"
 #include "drawing/CouleursControles.h"
 #include "system/Hachage.h"
+#include "system/OpenSslDiffere.h"
 
 namespace {
 
@@ -65,27 +66,27 @@ TBytes LireFichierBorne(const String& AFichier) {
 // PEM: every certificate, the one that matches the key first with its key.
 std::vector<TRef<ICertificat>> LirePem(const TBytes& AOctets, const TTexteSecret& AMotDePasse) {
   std::vector<TRef<ICertificat>> r;
-  BIO* b = BIO_new_mem_buf(AOctets.data(), static_cast<int>(AOctets.size()));
+  BIO* b = ApiCrypto().BIO_new_mem_buf(AOctets.data(), static_cast<int>(AOctets.size()));
   if (!b) return r;
   std::vector<X509*> LCerts;
-  while (X509* c = PEM_read_bio_X509_AUX(b, nullptr, nullptr, nullptr)) LCerts.push_back(c);
-  ERR_clear_error();
-  BIO_reset(b);
+  while (X509* c = ApiCrypto().PEM_read_bio_X509_AUX(b, nullptr, nullptr, nullptr)) LCerts.push_back(c);
+  ApiCrypto().ERR_clear_error();
+  ApiCrypto().BIO_ctrl(b, BIO_CTRL_RESET, 0, nullptr);
   TOctetsSecrets LMotDePasse = AMotDePasse.Utf8();
   std::string LPhrase(reinterpret_cast<const char*>(LMotDePasse.data()), LMotDePasse.size());
-  EVP_PKEY* LCle = PEM_read_bio_PrivateKey(b, nullptr, nullptr, LPhrase.data());
+  EVP_PKEY* LCle = ApiCrypto().PEM_read_bio_PrivateKey(b, nullptr, nullptr, LPhrase.data());
   std::fill(LPhrase.begin(), LPhrase.end(), '\0');
-  ERR_clear_error();
-  BIO_free(b);
+  ApiCrypto().ERR_clear_error();
+  ApiCrypto().BIO_free(b);
   for (X509*& c : LCerts)
-    if (LCle && X509_check_private_key(c, LCle) == 1) {
+    if (LCle && ApiCrypto().X509_check_private_key(c, LCle) == 1) {
       r.push_back(CreerCertificat(std::make_shared<TContexteCertificat>(c, LCle), false));
       c = nullptr;
       LCle = nullptr;
       break;
     }
-  ERR_clear_error();
-  EVP_PKEY_free(LCle);
+  ApiCrypto().ERR_clear_error();
+  ApiCrypto().EVP_PKEY_free(LCle);
   for (X509* c : LCerts)
     if (c) r.push_back(CreerCertificat(std::make_shared<TContexteCertificat>(c, nullptr), false));
   return r;
@@ -161,7 +162,7 @@ std::vector<TRef<ICertificat>> LireFichierCertificatsImport(const String& AFichi
       }
     }
   }
-  ERR_clear_error();
+  ApiCrypto().ERR_clear_error();
   if (r.empty()) throw Exception(Format(ChargerRessource(SFichierCertificatsIllisible), {AFichier}));
   return r;
 }

@@ -11,6 +11,7 @@
 #include "platform/MagasinReglages.h"
 #include "system/Hachage.h"
 #include "system/KVCryptExcept.h"
+#include "system/OpenSslDiffere.h"
 
 namespace {
 inline constexpr TChaineRessource SCleAuthentificationAutomatiqueIncorrecte{
@@ -54,8 +55,8 @@ String LibelleModeDeLogin(TypeModeDeLogin AMode) {
 }
 
 TEffaceur::~TEffaceur() {
-  if (FChaine) OPENSSL_cleanse(FChaine->data(), FChaine->size() * sizeof(char16_t));
-  if (FOctets) OPENSSL_cleanse(FOctets->data(), FOctets->size());
+  if (FChaine) ApiCrypto().OPENSSL_cleanse(FChaine->data(), FChaine->size() * sizeof(char16_t));
+  if (FOctets) ApiCrypto().OPENSSL_cleanse(FOctets->data(), FOctets->size());
 }
 
 TypeMotDePasseChiffre MotDePasseChiffreTelQuel(StringView AMotDePasse) {
@@ -107,7 +108,7 @@ TypeMotDePasseChiffre CalculerEmpreinteMotDePasse(const TypeMotDePasseChiffre& A
   CalculerHachage(CAlgoSha256, LOctets.data(), LOctets.size(), LHachage.data(), LHachage.size());
   String LHexa = Sha256EnHexa(LHachage);
   TEffaceur e5(LHexa);
-  OPENSSL_cleanse(LHachage.data(), LHachage.size());
+  ApiCrypto().OPENSSL_cleanse(LHachage.data(), LHachage.size());
   return MotDePasseChiffreTelQuel(LHexa);
 }
 
@@ -189,7 +190,7 @@ bool TryCreerChiffreurAuthentificationAutomatique(TRef<IChiffreur>& AChiffreur) 
   TEffaceur e1(LCle);
   String LTexte = Utf8VersChaine(LValeur);
   TEffaceur e2(LTexte);
-  OPENSSL_cleanse(LValeur.data(), LValeur.size());
+  ApiCrypto().OPENSSL_cleanse(LValeur.data(), LValeur.size());
   if (LTexte.size() != 2 * LCle.size() || !TryHexaEnOctets(LTexte, LCle.data(), LCle.size()))
     throw EExceptionChiffrement(Format(ChargerRessource(SCleAuthentificationAutomatiqueIncorrecte),
                                        {Utf8VersChaine(ConstantesProtocole::CValeurCleAuthentificationAutomatique)}));

@@ -6,6 +6,7 @@
 #include "base/Exceptions.h"
 #include "system/Certificats.h"
 #include "system/KVCryptExcept.h"
+#include "system/OpenSslDiffere.h"
 
 // --- TAbonneNotificationsMiseAJour
 
@@ -121,9 +122,9 @@ void TParametresDelegationAvecMetadata::AjouterDescripteurCle(const TNoeudXml& A
   TNoeudXml LCertificat = TXMLUtils::AjouterNoeudFilsNS(LDonnees, CNamespaceXmlDsig, u"X509Certificate");
   PContexteCertificat LContexte = ACertificat->Contexte(false);
   unsigned char* LDer = nullptr;
-  int LLongueur = i2d_X509(LContexte->Certificat, &LDer);
+  int LLongueur = ApiCrypto().i2d_X509(LContexte->Certificat, &LDer);
   VerifierOpenSsl(LLongueur > 0, SChargementCertificatImpossible, u"i2d_X509");
   String LTexte = EncoderBase64(LDer, static_cast<size_t>(LLongueur));
-  OPENSSL_free(LDer);
+  LibererOpenSsl(LDer);
   TXMLUtils::AffecterTexte(LCertificat, LTexte);
 }

@@ -163,10 +163,16 @@ class ConsoleAssemblee : public ::testing::TestWithParam<bool> {
       LJoue = true;
       LInscrits = a->ServicesInscrits();
       // The libraries loaded at their first use are not loaded by the start (the process's first run: each
-      // test has a process of its own, but a test may run the console twice).
+      // test has a process of its own, but a test may run the console twice); OpenSSL only where the start
+      // connects to no server (a channel is ciphered).
       static bool LPremiere = true;
       if (std::exchange(LPremiere, false)) {
-        for (const char* LBibliotheque : {"/libcurl.so", "/libcups.so", "/libqpdf.so"}) {
+        std::vector<const char*> LBibliotheques{"/libcurl.so", "/libcups.so", "/libqpdf.so"};
+        if (!TLigneDeCommande::ParametrePresent(u"AdminDistance")) {
+          LBibliotheques.push_back("/libssl.so");
+          LBibliotheques.push_back("/libcrypto.so");
+        }
+        for (const char* LBibliotheque : LBibliotheques) {
           EXPECT_FALSE(BibliothequeProjetee(LBibliotheque)) << LBibliotheque << " loaded by the console's start";
         }
       }
