@@ -13,6 +13,7 @@
 #include "base/ConstantesProtocole.h"
 #include "base/Hexa.h"
 #include "base/KVTickCount.h"
+#include "base/TexteSecret.h"
 #include "communication/DiffuseurAbonnes.h"
 #include "communication/PointDAttache.h"
 #include "system/Hachage.h"
@@ -202,8 +203,8 @@ TBytes TServiceAuthentificationRelais::AuthentificationNecessaire(bool, TBytes& 
       it->IdentUtilisateur, FParametres.PremierSuperAdministrateur && !FSuperAdministrateurCree, DonnerSecret()};
   TBytes LBloc = EcrireReponseAuthentificationAS(r);
   TBytes LReponse = LChiffreur->Chiffrer(LBloc);
-  ApiCrypto().OPENSSL_cleanse(LBloc.data(), LBloc.size());
-  ApiCrypto().OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
+  EffacerMemoire(LBloc.data(), LBloc.size());
+  EffacerMemoire(r.SecretChiffrement.data(), r.SecretChiffrement.size());
   return LReponse;
 }
 
@@ -334,8 +335,8 @@ TBytes TServiceAuthentificationRelais::AuthentifierUtilisateur(TBytes& ADonneesO
     FInterlocuteur->EnvoyerParametreIntermediaire(LMoi, FInterlocuteur->GetIdAppelant(), LMoi, r.SecretChiffrement);
   }
   TBytes LReponse = c->Chiffrer(LBloc);
-  ApiCrypto().OPENSSL_cleanse(LBloc.data(), LBloc.size());
-  ApiCrypto().OPENSSL_cleanse(r.SecretChiffrement.data(), r.SecretChiffrement.size());
+  EffacerMemoire(LBloc.data(), LBloc.size());
+  EffacerMemoire(r.SecretChiffrement.data(), r.SecretChiffrement.size());
   return LReponse;
 }
 
@@ -375,13 +376,13 @@ void TServiceAuthentificationRelais::CreerPremierSuperAdministrateur(const Strin
   const bool LCorrect = !Trim(ANom).empty() && !Trim(APrenom).empty() && LLogin.size() >= 2 &&
                         LMotDePasse.size() >= static_cast<size_t>(CTailleMinMotDePasse) && LLettre && LChiffre;
   if (!LCorrect) {
-    ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+    EffacerMemoire(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
     throw Exception(u"Le mot de passe ne respecte pas les règles de sécurité."_s);
   }
   uint32_t LIdent = 1;
   for (const auto& u : FBase.Utilisateurs()) LIdent = std::max(LIdent, u.IdentUtilisateur + 1);
   FBase.Ajouter(TBaseUtilisateursRelais::Creer(LLogin, LIdent, LMotDePasse, false));
-  ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+  EffacerMemoire(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
   FSuperAdministrateurCree = true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <idn2.h>
 #include <netdb.h>
-#include <openssl/crypto.h>
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -14,12 +13,12 @@
 #include "base/KVTickCount.h"
 #include "base/SortieDePortee.h"
 #include "base/TexteLocale.h"
+#include "base/TexteSecret.h"
 #include "communication/PointDAttacheSocket.h"
 #include "communication/SequenceurCommunication.h"
 #include "mail/CourrierHtml.h"
 #include "system/ContexteSecuriteTLS.h"
 #include "system/InfosSysteme.h"
-#include "system/OpenSslDiffere.h"
 
 namespace {
 
@@ -99,7 +98,7 @@ String Base64SansSaut(std::string_view AOctets) {
 String Base64Utf8(StringView ATexte) {
   std::string u = ChaineVersUtf8(ATexte);
   String r = Base64SansSaut(u);
-  ApiCrypto().OPENSSL_cleanse(u.data(), u.size());
+  EffacerMemoire(u.data(), u.size());
   return r;
 }
 
@@ -510,7 +509,7 @@ class TTacheAuth : public TTacheClientSmtp {
       case masPlain: {
         String LPlain = u'\0' + LLogin + u'\0' + LConfig.MotDePasse.ValeurEnClair();
         Commande(u"AUTH PLAIN ", Base64Utf8(LPlain), u"235 ");
-        ApiCrypto().OPENSSL_cleanse(LPlain.data(), LPlain.size() * sizeof(char16_t));
+        EffacerMemoire(LPlain.data(), LPlain.size() * sizeof(char16_t));
         break;
       }
       case masLogin: {
@@ -519,7 +518,7 @@ class TTacheAuth : public TTacheClientSmtp {
         Commande({}, Base64SansSaut(l), u"334 ");
         std::string m = ChaineVersCP1252(LConfig.MotDePasse.ValeurEnClair());
         Commande({}, Base64SansSaut(m), u"235 ");
-        ApiCrypto().OPENSSL_cleanse(m.data(), m.size());
+        EffacerMemoire(m.data(), m.size());
         break;
       }
       case masOauthBearer:
@@ -814,7 +813,7 @@ TClientSmtp::~TClientSmtp() {
     FSequenceur.reset();
   }
   if (FAbonne) FAbonne->Detacher();
-  for (String& s : FSecrets) ApiCrypto().OPENSSL_cleanse(s.data(), s.size() * sizeof(char16_t));
+  for (String& s : FSecrets) EffacerMemoire(s.data(), s.size() * sizeof(char16_t));
 }
 
 void TClientSmtp::EnvoyerTout() {
@@ -1059,7 +1058,7 @@ void TClientSmtp::EnvoyerMessage(const String& AMessage) {
   TBytes LOctets = EncoderOctets(AMessage);
   if (FContexteSecurite) {
     FContexteSecurite->Chiffrer(LOctets);
-    ApiCrypto().OPENSSL_cleanse(LOctets.data(), LOctets.size());
+    EffacerMemoire(LOctets.data(), LOctets.size());
   } else if (FDonneesAEnvoyer.empty()) {
     FDonneesAEnvoyer = std::move(LOctets);
   } else {

@@ -1,11 +1,10 @@
 #include "ChiffreurAESSerialisable.h"
 
-#include <openssl/crypto.h>
-#include "system/OpenSslDiffere.h"
+#include "base/TexteSecret.h"
 
 // The masked key is the key in all but name: wiped with the object.
 TChiffreurAESSerialisable::~TChiffreurAESSerialisable() {
-  if (!FCleMasquee.empty()) ApiCrypto().OPENSSL_cleanse(FCleMasquee.data(), FCleMasquee.size());
+  if (!FCleMasquee.empty()) EffacerMemoire(FCleMasquee.data(), FCleMasquee.size());
 }
 
 void TChiffreurAESSerialisable::Serialiser(IFormatter* AFormateur, TypeClasseFormatSerialisation AProfil) {
@@ -19,7 +18,7 @@ void TChiffreurAESSerialisable::Deserialiser(IFormatter* AFormateur, TypeClasseF
   TBytes LCle = AFormateur->LireOctets();
   TBytes LIV = AFormateur->LireOctets();
   TRef<IChiffreur> LChiffreur = CreerChiffreurAesDepuisMasques(LCle, LIV);
-  if (!FCleMasquee.empty()) ApiCrypto().OPENSSL_cleanse(FCleMasquee.data(), FCleMasquee.size());
+  if (!FCleMasquee.empty()) EffacerMemoire(FCleMasquee.data(), FCleMasquee.size());
   FCleMasquee = std::move(LCle);
   FIVMasque = std::move(LIV);
   FChiffreur = std::move(LChiffreur);

@@ -32,6 +32,7 @@
 #include "base/KVWinError.h"
 #include "base/OrdreOctets.h"
 #include "base/Ressources.h"
+#include "base/TexteSecret.h"
 #include "platform/DossiersProgramme.h"
 #include "platform/FichierAtomique.h"
 #include "platform/ModesFichiers.h"
@@ -304,7 +305,7 @@ int EcrireFichierMagasin(const TContexteCertificat& AContexte, const std::string
   const bool LEcrit = EcrireFichierAtomique(AChemin, std::string_view(LDonnees, static_cast<size_t>(LTaille)),
                                             LAvecCle ? 0600 : 0644, true, !LAvecCle);
   const int e = LEcrit ? 0 : errno;
-  ApiCrypto().OPENSSL_cleanse(LDonnees, static_cast<size_t>(LTaille));
+  EffacerMemoire(LDonnees, static_cast<size_t>(LTaille));
   return e;
 }
 
@@ -566,7 +567,7 @@ class TCertificat : public TImplemente<TObjetInterfacable, ICertificat> {
       if (ApiCrypto().EVP_PKEY_decrypt(c.c, LTampon.data(), &LProduit, LDonnees, ALongueur) != 1)
         return EchecDechiffrement();
       AClair.assign(LTampon.data(), LProduit);
-      ApiCrypto().OPENSSL_cleanse(LTampon.data(), LTampon.size());
+      EffacerMemoire(LTampon.data(), LTampon.size());
       return true;
     } catch (const EExceptionChiffrement&) {
       return EchecDechiffrement();
@@ -797,12 +798,12 @@ TRef<IMagasinCertificats> ImporterPfx(const TBytes& APfx, const TypeMotDePasseCh
   if (!p12) throw Exception(FormaterDerniereErreurOpenSsl(SOuvertureMagasinImpossible, u"d2i_PKCS12"));
   String LClair = AMotDePasse.ValeurEnClair();
   std::string LMotDePasse = ChaineVersUtf8(LClair);
-  ApiCrypto().OPENSSL_cleanse(LClair.data(), LClair.size() * sizeof(char16_t));
+  EffacerMemoire(LClair.data(), LClair.size() * sizeof(char16_t));
   EVP_PKEY* LCle = nullptr;
   X509* LCert = nullptr;
   STACK_OF(X509)* LAutres = nullptr;
   const bool ok = ApiCrypto().PKCS12_parse(p12, LMotDePasse.c_str(), &LCle, &LCert, &LAutres) == 1;
-  ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size());
+  EffacerMemoire(LMotDePasse.data(), LMotDePasse.size());
   ApiCrypto().PKCS12_free(p12);
   if (!ok) throw Exception(FormaterDerniereErreurOpenSsl(SOuvertureMagasinImpossible, u"PKCS12_parse"));
   auto LDonnees = std::make_unique<TDonneesMagasinCertificats>();
@@ -917,12 +918,12 @@ TypeEmpreinteSha1 CreerCertificatTest() {
   uint8_t LAlea[18];
   ApiCrypto().RAND_bytes(LAlea, sizeof LAlea);
   String LMotDePasse = OctetsEnHexa(LAlea, sizeof LAlea);
-  ApiCrypto().OPENSSL_cleanse(LAlea, sizeof LAlea);
+  EffacerMemoire(LAlea, sizeof LAlea);
   std::string LMotDePasseUtf8 = ChaineVersUtf8(LMotDePasse);
   PKCS12* p12 =
       LSigne ? ApiCrypto().PKCS12_create(LMotDePasseUtf8.c_str(), "Certificat de test", LCle, c, nullptr, 0, 0, 0, 0, 0)
              : nullptr;
-  ApiCrypto().OPENSSL_cleanse(LMotDePasseUtf8.data(), LMotDePasseUtf8.size());
+  EffacerMemoire(LMotDePasseUtf8.data(), LMotDePasseUtf8.size());
   unsigned char* LDer = nullptr;
   const int LTaille = p12 ? ApiCrypto().i2d_PKCS12(p12, &LDer) : -1;
   ApiCrypto().PKCS12_free(p12);
@@ -931,11 +932,11 @@ TypeEmpreinteSha1 CreerCertificatTest() {
   ApiCrypto().X509_free(c);
   ApiCrypto().EVP_PKEY_free(LCle);
   if (LTaille <= 0) {
-    ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+    EffacerMemoire(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
     throw Exception(FormaterDerniereErreurOpenSsl(SErreurInterneWindows, u"PKCS12_create"));
   }
   DefinirMotDePasseRessourcesCertificats(TypeMotDePasseChiffre::Create(LMotDePasse));
-  ApiCrypto().OPENSSL_cleanse(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
+  EffacerMemoire(LMotDePasse.data(), LMotDePasse.size() * sizeof(char16_t));
   AjouterRessourceBrute(u"C" + EmpreinteSha1EnHexa(LEmpreinte), TBytes(LDer, static_cast<size_t>(LTaille)));
   LibererOpenSsl(LDer);
   return LEmpreinte;

@@ -1,16 +1,15 @@
 #include "ChiffrementOrvik.h"
 
-#include <openssl/crypto.h>
 #include <sys/random.h>
 
 #include <cerrno>
 
-#include "OpenSslDiffere.h"
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/KVWinError.h"
 #include "base/OrdreOctets.h"
 #include "base/TexteLocale.h"
+#include "base/TexteSecret.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ class TFluxChiffrement {
     }
     for (int k = 0; k < cp::CToursPrechauffageFluxChiffrement; ++k) Melanger();
   }
-  ~TFluxChiffrement() { ApiCrypto().OPENSSL_cleanse(this, sizeof *this); }
+  ~TFluxChiffrement() { EffacerMemoire(this, sizeof *this); }
 
   uint16_t Suivant() {
     Melanger();
@@ -67,7 +66,7 @@ class TFluxChiffrement {
 struct TOctetsSensibles {
   TBytes Octets;
   ~TOctetsSensibles() {
-    if (!Octets.empty()) ApiCrypto().OPENSSL_cleanse(Octets.data(), Octets.size());
+    if (!Octets.empty()) EffacerMemoire(Octets.data(), Octets.size());
   }
 };
 
@@ -108,7 +107,7 @@ TBytes ChiffrerOctets(const TBytes& AClair) {
 }
 
 bool EssayerDechiffrerOctets(const TBytes& AChiffre, TBytes& AClair) {
-  if (!AClair.empty()) ApiCrypto().OPENSSL_cleanse(AClair.data(), AClair.size());
+  if (!AClair.empty()) EffacerMemoire(AClair.data(), AClair.size());
   AClair.clear();
   if (AChiffre.size() < 4) return false;
   const size_t a = AChiffre.size() - 4;
@@ -135,7 +134,7 @@ TBytes ChiffrerChaine(StringView ATexte) {
   const TOctetsSecrets LUtf8 = Utf8Secret(ATexte);
   TBytes LClair(LUtf8.data(), LUtf8.size());
   TBytes LResultat = ChiffrerOctets(LClair);
-  ApiCrypto().OPENSSL_cleanse(LClair.data(), LClair.size());
+  EffacerMemoire(LClair.data(), LClair.size());
   return LResultat;
 }
 
@@ -165,8 +164,8 @@ int ComparerValeursChiffrees(const TBytes& AGauche, const TBytes& ADroite, TComp
   String LGauche = DechiffrerChaine(AGauche);
   String LDroite = DechiffrerChaine(ADroite);
   int r = ComparerTexteLocale(LGauche, LDroite, AOptions.Contains(coIgnoreCase), AOptions.Contains(coIgnoreNonSpace));
-  ApiCrypto().OPENSSL_cleanse(LGauche.data(), LGauche.size() * sizeof(char16_t));
-  ApiCrypto().OPENSSL_cleanse(LDroite.data(), LDroite.size() * sizeof(char16_t));
+  EffacerMemoire(LGauche.data(), LGauche.size() * sizeof(char16_t));
+  EffacerMemoire(LDroite.data(), LDroite.size() * sizeof(char16_t));
   return r;
 }
 
@@ -187,7 +186,7 @@ String ChaineDepuisTamponDechiffre(const void* ATampon, size_t ALongueurTampon) 
   DechiffrerTampon(ATampon, ALongueurTampon, LTexte.data(), LTexte.size());
   size_t LNul = LTexte.find(u'\0');
   if (LNul != String::npos) {
-    ApiCrypto().OPENSSL_cleanse(LTexte.data() + LNul, (LTexte.size() - LNul) * sizeof(char16_t));
+    EffacerMemoire(LTexte.data() + LNul, (LTexte.size() - LNul) * sizeof(char16_t));
     LTexte.resize(LNul);
   }
   return LTexte;

@@ -11,6 +11,7 @@
 #include "base/ConstantesProtocole.h"
 #include "base/Exceptions.h"
 #include "base/GrandsBlocs.h"
+#include "base/TexteSecret.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ class TFluxSymetrique : public TFluxChiffre {
     bool ok = v >= 1 && v <= FLongueurBloc;
     for (size_t k = 1; ok && k <= v; ++k) ok = AOctets[ALongueur - k] == v;
     if (!ok) {
-      ApiCrypto().OPENSSL_cleanse(AOctets, ALongueur);
+      EffacerMemoire(AOctets, ALongueur);
       return false;
     }
     AClairs = ALongueur - v;
@@ -207,7 +208,7 @@ class TChiffreurSymetrique : public TChiffreur {
                     ApiCrypto().EVP_DecryptUpdate(FDechiffrer, p, &n1, p, static_cast<int>(LLongueur)) == 1 &&
                     ApiCrypto().EVP_DecryptFinal_ex(FDechiffrer, p + n1, &n2) == 1;
     if (!ok || static_cast<size_t>(n1 + n2) > LLongueur) {
-      ApiCrypto().OPENSSL_cleanse(p, LLongueur);
+      EffacerMemoire(p, LLongueur);
       ApiCrypto().ERR_clear_error();
       return false;
     }
@@ -225,7 +226,7 @@ class TChiffreurSymetrique : public TChiffreur {
                                       static_cast<int>(ALongueur)) == 1 &&
         ApiCrypto().EVP_DecryptFinal_ex(FDechiffrer, r.data() + n1, &n2) == 1;
     if (!ok) {
-      ApiCrypto().OPENSSL_cleanse(r.data(), r.size());
+      EffacerMemoire(r.data(), r.size());
       ApiCrypto().ERR_clear_error();
       return false;
     }
@@ -288,7 +289,7 @@ class TChiffreurCertificat : public TChiffreur {
 struct TCleTemporaire {
   TBytes Octets;
   ~TCleTemporaire() {
-    if (!Octets.empty()) ApiCrypto().OPENSSL_cleanse(Octets.data(), Octets.size());
+    if (!Octets.empty()) EffacerMemoire(Octets.data(), Octets.size());
   }
 };
 
@@ -332,7 +333,7 @@ bool DechiffrerParCopie(IChiffreur* AChiffreur, TBytes& AOctets, size_t ADebut) 
   TCleTemporaire LClair;
   if (ADebut > AOctets.size() ||
       !AChiffreur->EssayerDechiffrer(AOctets.data() + ADebut, AOctets.size() - ADebut, LClair.Octets)) {
-    if (ADebut < AOctets.size()) ApiCrypto().OPENSSL_cleanse(AOctets.data() + ADebut, AOctets.size() - ADebut);
+    if (ADebut < AOctets.size()) EffacerMemoire(AOctets.data() + ADebut, AOctets.size() - ADebut);
     return false;
   }
   AOctets.resize(ADebut);
@@ -409,14 +410,14 @@ TRef<IChiffreur> CreerChiffreurAesDepuisOctets(const TBytes& AOctets) {
   CalculerHachageOctets(CAlgoSha384, AOctets, LCondense, sizeof LCondense);
   TCleTemporaire LCle{TBytes(LCondense, 32)};
   const TBytes LIV(LCondense + 32, 16);
-  ApiCrypto().OPENSSL_cleanse(LCondense, 32);
+  EffacerMemoire(LCondense, 32);
   return CreerChiffreurAes(LCle.Octets, LIV);
 }
 
 TRef<IChiffreur> CreerChiffreurAesDepuisMotDePasse(StringView ATexte) {
   std::string LUtf8 = ChaineVersUtf8(ATexte);
   TCleTemporaire LOctets{TBytes(LUtf8.begin(), LUtf8.end())};
-  ApiCrypto().OPENSSL_cleanse(LUtf8.data(), LUtf8.size());
+  EffacerMemoire(LUtf8.data(), LUtf8.size());
   return CreerChiffreurAesDepuisOctets(LOctets.Octets);
 }
 

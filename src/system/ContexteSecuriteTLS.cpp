@@ -16,6 +16,7 @@
 #include "base/Exceptions.h"
 #include "base/OrdreOctets.h"
 #include "base/SortieDePortee.h"
+#include "base/TexteSecret.h"
 #include "platform/JournalSysteme.h"
 
 namespace {
@@ -489,7 +490,7 @@ class TContexteSecuriteTLS : public TImplemente<TObjetInterfacable, IContexteSec
         continue;
       }
       const int e = ApiSsl().SSL_get_error(FSession, 0);
-      ApiCrypto().OPENSSL_cleanse(LTampon, sizeof LTampon);
+      EffacerMemoire(LTampon, sizeof LTampon);
       if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE) return;
       if (e == SSL_ERROR_WANT_X509_LOOKUP) {  // a new request during a renegotiation
         FIdentification = FIdentification->IdentificationAvecCertificatClient(FSession);

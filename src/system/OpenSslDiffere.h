@@ -39,7 +39,7 @@
   X(EVP_PKEY_CTX_set_rsa_mgf1_md) X(EVP_PKEY_CTX_set_rsa_oaep_md) X(EVP_PKEY_CTX_set_rsa_padding) \
   X(EVP_PKEY_Q_keygen) X(EVP_PKEY_decrypt) X(EVP_PKEY_decrypt_init) X(EVP_PKEY_encrypt) \
   X(EVP_PKEY_encrypt_init) X(EVP_PKEY_free) X(EVP_PKEY_get_base_id) X(EVP_PKEY_get_size) X(EVP_PKEY_up_ref) \
-  X(EVP_sha1) X(EVP_sha256) X(OBJ_nid2sn) X(OBJ_obj2nid) X(OBJ_obj2txt) X(OBJ_txt2obj) X(OPENSSL_cleanse) \
+  X(EVP_sha1) X(EVP_sha256) X(OBJ_nid2sn) X(OBJ_obj2nid) X(OBJ_obj2txt) X(OBJ_txt2obj) \
   X(OPENSSL_sk_free) X(OPENSSL_sk_new_null) X(OPENSSL_sk_num) X(OPENSSL_sk_pop_free) X(OPENSSL_sk_push) \
   X(OPENSSL_sk_value) X(OSSL_LIB_CTX_free) X(OSSL_LIB_CTX_new) X(PEM_read_bio_PrivateKey) \
   X(PEM_read_bio_X509_AUX) X(PEM_write_bio_PrivateKey) X(PEM_write_bio_X509_AUX) X(PKCS12_create) \

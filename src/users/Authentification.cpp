@@ -1,7 +1,5 @@
 #include "users/Authentification.h"
 
-#include <openssl/crypto.h>
-
 #include <string>
 
 #include "base/ConstantesProtocole.h"
@@ -11,7 +9,6 @@
 #include "platform/MagasinReglages.h"
 #include "system/Hachage.h"
 #include "system/KVCryptExcept.h"
-#include "system/OpenSslDiffere.h"
 
 namespace {
 inline constexpr TChaineRessource SCleAuthentificationAutomatiqueIncorrecte{
@@ -55,8 +52,8 @@ String LibelleModeDeLogin(TypeModeDeLogin AMode) {
 }
 
 TEffaceur::~TEffaceur() {
-  if (FChaine) ApiCrypto().OPENSSL_cleanse(FChaine->data(), FChaine->size() * sizeof(char16_t));
-  if (FOctets) ApiCrypto().OPENSSL_cleanse(FOctets->data(), FOctets->size());
+  if (FChaine) EffacerMemoire(FChaine->data(), FChaine->size() * sizeof(char16_t));
+  if (FOctets) EffacerMemoire(FOctets->data(), FOctets->size());
 }
 
 TypeMotDePasseChiffre MotDePasseChiffreTelQuel(StringView AMotDePasse) {
@@ -108,7 +105,7 @@ TypeMotDePasseChiffre CalculerEmpreinteMotDePasse(const TypeMotDePasseChiffre& A
   CalculerHachage(CAlgoSha256, LOctets.data(), LOctets.size(), LHachage.data(), LHachage.size());
   String LHexa = Sha256EnHexa(LHachage);
   TEffaceur e5(LHexa);
-  ApiCrypto().OPENSSL_cleanse(LHachage.data(), LHachage.size());
+  EffacerMemoire(LHachage.data(), LHachage.size());
   return MotDePasseChiffreTelQuel(LHexa);
 }
 
@@ -190,7 +187,7 @@ bool TryCreerChiffreurAuthentificationAutomatique(TRef<IChiffreur>& AChiffreur) 
   TEffaceur e1(LCle);
   String LTexte = Utf8VersChaine(LValeur);
   TEffaceur e2(LTexte);
-  ApiCrypto().OPENSSL_cleanse(LValeur.data(), LValeur.size());
+  EffacerMemoire(LValeur.data(), LValeur.size());
   if (LTexte.size() != 2 * LCle.size() || !TryHexaEnOctets(LTexte, LCle.data(), LCle.size()))
     throw EExceptionChiffrement(Format(ChargerRessource(SCleAuthentificationAutomatiqueIncorrecte),
                                        {Utf8VersChaine(ConstantesProtocole::CValeurCleAuthentificationAutomatique)}));
