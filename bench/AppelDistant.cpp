@@ -22,11 +22,21 @@
 // stretch as it stretches the round trip, with its ratio to gRPC's. ORVIK_BANC_ENVELOPPE_RELAIS runs the relay under a
 // command (valgrind --tool=callgrind … for a profile), ORVIK_BANC_RELAIS runs another build of the relay,
 // ORVIK_BANC_SANS_STRACE=1 counts no system calls.
+// Two floors of the calls that carry data, measured in the same run: the bare
+// echo of N bytes between two processes over loopback TCP (a process of this
+// program that writes back what it reads, no framing, no cipher), and the
+// channel's cipher (AES-256-CBC) enciphering and deciphering N bytes twice, once
+// for the request and once for the answer, in one thread. Their sum is what no
+// call of N bytes in our wire format can go under on this machine; the end
+// prints it and its ratio to gRPC's call, whose channel is not enciphered.
 #include <benchmark/benchmark.h>
 #include <grpcpp/grpcpp.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +60,7 @@
 #include "RelaisEssai.h"
 #include "base/Attente.h"
 #include "base/AttenteApplicationVcl.h"
+#include "communication/ChiffreurCommunication.h"
 #include "platform/DossiersProgramme.h"
 
 extern char** environ;
@@ -367,6 +378,91 @@ void AppelsGrpc(benchmark::State& AEtat, size_t ATaille) {
   }
   LServeur.Arreter();
 }
+// The bare echo's process: writes back on the connection it accepts on AEcoute what it reads, until the end.
+int EchoNu(int AEcoute) {
+  const int s = accept(AEcoute, nullptr, nullptr);
+  if (s < 0) return 1;
+  const int LUn = 1;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &LUn, sizeof LUn);
+  std::vector<char> LTampon(1 << 20);
+  for (;;) {
+    const ssize_t n = read(s, LTampon.data(), LTampon.size());
+    if (n <= 0) return 0;
+    for (ssize_t f = 0; f < n;) {
+      const ssize_t e = write(s, LTampon.data() + f, static_cast<size_t>(n - f));
+      if (e <= 0) return 1;
+      f += e;
+    }
+  }
+}
+
+// All of ALongueur bytes, read or written; false at the end of the connection or on an error.
+bool Tout(int AFd, char* AOctets, size_t ALongueur, bool ALire) {
+  for (size_t f = 0; f < ALongueur;) {
+    const ssize_t n = ALire ? read(AFd, AOctets + f, ALongueur - f) : write(AFd, AOctets + f, ALongueur - f);
+    if (n <= 0) return false;
+    f += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void BM_EchoNuTcpCharge(benchmark::State& AEtat) {
+  const size_t LTaille = static_cast<size_t>(AEtat.range(0));
+  // The listening socket goes to the echo's process (no close-on-exec); the connection stays here.
+  const int LEcoute = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t l = sizeof a;
+  if (LEcoute < 0 || bind(LEcoute, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(LEcoute, 1) != 0 ||
+      getsockname(LEcoute, reinterpret_cast<sockaddr*>(&a), &l) != 0) {
+    if (LEcoute >= 0) close(LEcoute);
+    AEtat.SkipWithError("socket");
+    return;
+  }
+  const std::string LProgramme = std::filesystem::read_symlink("/proc/self/exe").string(),
+                    LDescripteur = std::to_string(LEcoute);
+  char* LArgv[] = {const_cast<char*>(LProgramme.c_str()), const_cast<char*>("--echo-nu"),
+                   const_cast<char*>(LDescripteur.c_str()), nullptr};
+  pid_t LPid = -1;
+  const bool LLance = posix_spawn(&LPid, LProgramme.c_str(), nullptr, nullptr, LArgv, environ) == 0;
+  close(LEcoute);
+  const int s = LLance ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+    const int LUn = 1;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &LUn, sizeof LUn);
+    std::string LEnvoi = ChaineVersUtf8(TexteDe(LTaille)), LRetour(LTaille, '\0');
+    Mesurer(
+        AEtat, "echo nu tcp " + std::to_string(LTaille), LPid,
+        [&](int32_t) {
+          return Tout(s, LEnvoi.data(), LTaille, false) && Tout(s, LRetour.data(), LTaille, true) && LRetour == LEnvoi;
+        },
+        AppelsComptesPour(LTaille));
+  } else {
+    AEtat.SkipWithError("la connexion à l'écho n'a pas abouti");
+  }
+  if (s >= 0) close(s);  // the echo's process ends at the end of its connection
+  if (LPid > 0) waitpid(LPid, nullptr, 0);
+}
+
+// The channel's cipher on one call of N bytes: the request enciphered and deciphered, then the answer.
+void BM_ChiffrementCanal(benchmark::State& AEtat) {
+  const size_t LTaille = static_cast<size_t>(AEtat.range(0));
+  TBytes LCle(32, 0);
+  for (size_t k = 0; k < LCle.size(); ++k) LCle[k] = static_cast<uint8_t>(k * 7 + 1);
+  const TRef<IChiffreur> LChiffreur = CreerChiffreurCommunication(LCle);
+  const std::string LClair = ChaineVersUtf8(TexteDe(LTaille));
+  bool LJuste = true;
+  for (auto _ : AEtat)
+    for (int k = 0; k < 2; ++k) {
+      const TBytes LChiffre = LChiffreur->Chiffrer(LClair.data(), LClair.size());
+      const TBytes LRetour = LChiffreur->Dechiffrer(LChiffre);
+      LJuste &= LRetour.size() == LTaille;
+    }
+  if (!LJuste) AEtat.SkipWithError("résultat faux");
+  AEtat.SetLabel("chiffrement canal " + std::to_string(LTaille));
+}
+
 void BM_GrpcTcp(benchmark::State& AEtat) { AppelsGrpc(AEtat, 0); }
 void BM_GrpcTcpCharge(benchmark::State& AEtat) { AppelsGrpc(AEtat, static_cast<size_t>(AEtat.range(0))); }
 }  // namespace
@@ -381,8 +477,11 @@ BENCHMARK(BM_GrpcTcp)->UseRealTime();
 BENCHMARK(BM_RelaisTcpCharge)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
 BENCHMARK(BM_RelaisTubeCharge)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
 BENCHMARK(BM_GrpcTcpCharge)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
+BENCHMARK(BM_EchoNuTcpCharge)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
+BENCHMARK(BM_ChiffrementCanal)->Arg(100)->Arg(10240)->Arg(1048576)->UseRealTime();
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--echo-nu") == 0) return EchoNu(std::atoi(argv[2]));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TRapport LRapport;
@@ -407,6 +506,10 @@ int main(int argc, char** argv) {
     const double LMicro = LMediane(LMesures.Micro);
     const double LProcesseur = LMediane(LMesures.Processeur);
     std::printf("%-36s %9.1f us", LNom.c_str(), LMicro);
+    if (LMesures.Processeur.empty()) {  // the cipher, in this process: its time alone
+      std::printf("\n");
+      continue;
+    }
     if (LNom.rfind("grpc", 0) != 0) {
       const size_t LEspace = LNom.find_last_of(' ');
       const std::string LTaille = LEspace != std::string::npos && std::isdigit(static_cast<unsigned char>(LNom.back()))
@@ -425,6 +528,16 @@ int main(int argc, char** argv) {
                 LMediane(LMesures.Commutations), Appels()[LNom], LMediane(LMesures.Fautes));
     if (LMesures.Micro.size() > 1) std::printf(" (median of %zu)", LMesures.Micro.size());
     std::printf("\n");
+  }
+  // The floor of each size: the bare echo and the channel's cipher.
+  for (const auto& [LNom, LMesures] : r) {
+    if (LNom.rfind("echo nu tcp ", 0) != 0) continue;
+    const std::string LTaille = LNom.substr(std::strlen("echo nu tcp "));
+    const auto c = r.find("chiffrement canal " + LTaille), g = r.find("grpc tcp " + LTaille);
+    if (c == r.end() || g == r.end()) continue;
+    const double LEcho = LMediane(LMesures.Micro), LChiffre = LMediane(c->second.Micro);
+    std::printf("floor of a call of %s bytes: bare echo %.1f us + channel cipher %.1f us = %.1f us, %.2fx gRPC\n",
+                LTaille.c_str(), LEcho, LChiffre, LEcho + LChiffre, (LEcho + LChiffre) / LMediane(g->second.Micro));
   }
   return 0;
 }

@@ -12,7 +12,9 @@
 //   the counters give what each start cost the operating system's accounting
 //   of the child, averaged over the starts: "CpuProcessusPair" its user and
 //   system CPU time (seconds), "MemoireMo" its peak resident memory (MB); the
-//   ratios to each peer follow the table;
+//   ratios to each peer follow the table, and last the window with text over
+//   the empty one, both linking Qt alone: what drawing text costs Qt itself,
+//   which no start that draws text can go under;
 // - idle CPU: the console running with 50 servers in its remote-server list
 //   (each on a loopback port where nothing listens, so each is a server the
 //   console tries to reach again), after a warm-up, against a plain
@@ -281,5 +283,6 @@ int main(int argc, char** argv) {
                                          {{"_Console", "_QtSeul"},
                                           {"_Console", "_QtTexte"},
                                           {"_Console", "_QtSeulAutonome"},
-                                          {"_Console", "_QtTexteAutonome"}});
+                                          {"_Console", "_QtTexteAutonome"},
+                                          {"_QtTexteAutonome", "_QtSeulAutonome"}});
 }

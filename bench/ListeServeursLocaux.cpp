@@ -5,12 +5,17 @@
 // of the same file, then a write to a temporary file and a rename, with the
 // same durable steps as ours (the temporary file and the folder synced). The
 // list put back between two measures of ours is synced in the pause, so that
-// no measure pays for writing it. The ratios of ours to the peer are printed at
-// the end.
+// no measure pays for writing it. A second peer does ours's work with bare
+// libxml2 and the lock alone: the lock taken (blocking) for a parse, then again
+// for a parse, the entry's removal and the same durable write, so that its
+// ratio leaves out what waiting for the other process costs both. The ratios
+// of ours to each peer are printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,6 +146,55 @@ void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
 }
 BENCHMARK(BM_Libxml2_LectureEtRenommage)->ORVIK_TAILLES_LISTE;
 
+// The list's lock file taken for one step, blocking as a bare program would wait.
+template <class F>
+void SousVerrou(const std::string& AVerrou, F AEtape) {
+  const int fd = ::open(AVerrou.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) ::flock(fd, LOCK_EX);
+  AEtape();
+  if (fd >= 0) ::close(fd);
+}
+
+void BM_Libxml2Verrou_LectureEtSuppression(benchmark::State& state) {
+  TEnvironnement& e = Environnement(state.range(0));
+  const std::string f = e.Fichier(), t = f + ".tmp", LVerrou = e.Liste->GetFichierVerrou();
+  const std::string LDossier = std::filesystem::path(f).parent_path().string();
+  const std::string LRetire = "Relais" + std::to_string(state.range(0) / 2);
+  for (auto _ : state) {
+    SousVerrou(LVerrou, [&] {
+      xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
+      benchmark::DoNotOptimize(d);
+      xmlFreeDoc(d);
+    });
+    SousVerrou(LVerrou, [&] {
+      xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
+      xmlNodePtr LServeurs = d ? xmlDocGetRootElement(d)->children : nullptr;
+      for (xmlNodePtr s = LServeurs ? LServeurs->children : nullptr; s != nullptr; s = s->next) {
+        xmlNodePtr LId = s->children;
+        while (LId != nullptr && xmlStrcmp(LId->name, BAD_CAST "IDENTIFIANTSERVICEWINDOWS") != 0) LId = LId->next;
+        xmlChar* LTexte = LId ? xmlNodeGetContent(LId) : nullptr;
+        const bool LTrouve = LTexte != nullptr && LRetire == reinterpret_cast<const char*>(LTexte);
+        xmlFree(LTexte);
+        if (LTrouve) {
+          xmlUnlinkNode(s);
+          xmlFreeNode(s);
+          break;
+        }
+      }
+      xmlSaveFile(t.c_str(), d);
+      xmlFreeDoc(d);
+      Synchroniser(t, 0);
+      std::rename(t.c_str(), f.c_str());
+      Synchroniser(LDossier, O_DIRECTORY);
+    });
+    state.PauseTiming();
+    e.Restaurer();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Libxml2Verrou_LectureEtSuppression)->ORVIK_TAILLES_LISTE;
+
 }  // namespace
 
-ORVIK_BENCHMARK_MAIN_RATIOS({{"ListeServeurs_LectureEtSuppression", "Libxml2_LectureEtRenommage"}})
+ORVIK_BENCHMARK_MAIN_RATIOS({{"ListeServeurs_LectureEtSuppression", "Libxml2_LectureEtRenommage"},
+                             {"ListeServeurs_LectureEtSuppression", "Libxml2Verrou_LectureEtSuppression"}})
