@@ -440,6 +440,7 @@ void BM_EchoNuTcpCharge(benchmark::State& AEtat) {
         AppelsComptesPour(LTaille));
   } else {
     AEtat.SkipWithError("la connexion à l'écho n'a pas abouti");
+    if (LPid > 0) kill(LPid, SIGTERM);  // it would wait for the connection forever
   }
   if (s >= 0) close(s);  // the echo's process ends at the end of its connection
   if (LPid > 0) waitpid(LPid, nullptr, 0);
