@@ -26,9 +26,11 @@
 // echo of N bytes between two processes over loopback TCP (a process of this
 // program that writes back what it reads, no framing, no cipher), and the
 // channel's cipher (AES-256-CBC) enciphering and deciphering N bytes twice, once
-// for the request and once for the answer, in one thread. Their sum is what no
-// call of N bytes in our wire format can go under on this machine; the end
-// prints it and its ratio to gRPC's call, whose channel is not enciphered.
+// for the request and once for the answer, in one thread. Their sum is what the
+// bytes of a call of N bytes cost in our wire format on this machine before any
+// work of ours (from 512 KB, the slices let part of the cipher overlap the
+// transfer); the end prints it and its ratio to gRPC's call, whose channel is
+// not enciphered.
 #include <benchmark/benchmark.h>
 #include <grpcpp/grpcpp.h>
 #include <netinet/in.h>

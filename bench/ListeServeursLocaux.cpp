@@ -5,7 +5,7 @@
 // of the same file, then a write to a temporary file and a rename, with the
 // same durable steps as ours (the temporary file and the folder synced). The
 // list put back between two measures of ours is synced in the pause, so that
-// no measure pays for writing it. A second peer does ours's work with bare
+// no measure pays for writing it. A second peer does our work with bare
 // libxml2 and the lock alone: the lock taken (blocking) for a parse, then again
 // for a parse, the entry's removal and the same durable write, so that its
 // ratio leaves out what waiting for the other process costs both. The ratios
@@ -160,6 +160,7 @@ void BM_Libxml2Verrou_LectureEtSuppression(benchmark::State& state) {
   const std::string f = e.Fichier(), t = f + ".tmp", LVerrou = e.Liste->GetFichierVerrou();
   const std::string LDossier = std::filesystem::path(f).parent_path().string();
   const std::string LRetire = "Relais" + std::to_string(state.range(0) / 2);
+  bool LRetiree = true;
   for (auto _ : state) {
     SousVerrou(LVerrou, [&] {
       xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
@@ -168,19 +169,23 @@ void BM_Libxml2Verrou_LectureEtSuppression(benchmark::State& state) {
     });
     SousVerrou(LVerrou, [&] {
       xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
-      xmlNodePtr LServeurs = d ? xmlDocGetRootElement(d)->children : nullptr;
-      for (xmlNodePtr s = LServeurs ? LServeurs->children : nullptr; s != nullptr; s = s->next) {
+      xmlNodePtr LRacine = d ? xmlDocGetRootElement(d) : nullptr;
+      xmlNodePtr LServeurs = LRacine ? LRacine->children : nullptr;
+      bool LTrouvee = false;
+      xmlNodePtr LSuivant = nullptr;
+      for (xmlNodePtr s = LServeurs ? LServeurs->children : nullptr; s != nullptr && !LTrouvee; s = LSuivant) {
+        LSuivant = s->next;  // taken before the entry may be freed
         xmlNodePtr LId = s->children;
         while (LId != nullptr && xmlStrcmp(LId->name, BAD_CAST "IDENTIFIANTSERVICEWINDOWS") != 0) LId = LId->next;
         xmlChar* LTexte = LId ? xmlNodeGetContent(LId) : nullptr;
-        const bool LTrouve = LTexte != nullptr && LRetire == reinterpret_cast<const char*>(LTexte);
+        LTrouvee = LTexte != nullptr && LRetire == reinterpret_cast<const char*>(LTexte);
         xmlFree(LTexte);
-        if (LTrouve) {
+        if (LTrouvee) {
           xmlUnlinkNode(s);
           xmlFreeNode(s);
-          break;
         }
       }
+      LRetiree &= LTrouvee;
       xmlSaveFile(t.c_str(), d);
       xmlFreeDoc(d);
       Synchroniser(t, 0);
@@ -191,6 +196,7 @@ void BM_Libxml2Verrou_LectureEtSuppression(benchmark::State& state) {
     e.Restaurer();
     state.ResumeTiming();
   }
+  if (!LRetiree) state.SkipWithError("no entry removed");
 }
 BENCHMARK(BM_Libxml2Verrou_LectureEtSuppression)->ORVIK_TAILLES_LISTE;
 
