@@ -35,6 +35,7 @@
 #include <grpcpp/grpcpp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -44,6 +45,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -398,14 +400,29 @@ int EchoNu(int AEcoute) {
   }
 }
 
-// All of ALongueur bytes, read or written; false at the end of the connection or on an error.
-bool Tout(int AFd, char* AOctets, size_t ALongueur, bool ALire) {
-  for (size_t f = 0; f < ALongueur;) {
-    const ssize_t n = ALire ? read(AFd, AOctets + f, ALongueur - f) : write(AFd, AOctets + f, ALongueur - f);
-    if (n <= 0) return false;
-    f += static_cast<size_t>(n);
+// Sends AEnvoi on AFd and reads as many bytes back into ARetour: a send that the socket's buffer takes whole,
+// then blocking reads, as a small call goes; while a larger text is only partly sent, the reads go on beside
+// the sends, so that neither side waits on a full buffer. False at the end of the connection or on an error.
+bool Echanger(int AFd, const std::string& AEnvoi, std::string& ARetour) {
+  size_t LEnvoyes = 0, LRecus = 0;
+  while (LRecus < ARetour.size()) {
+    if (LEnvoyes < AEnvoi.size()) {
+      const ssize_t n = send(AFd, AEnvoi.data() + LEnvoyes, AEnvoi.size() - LEnvoyes, MSG_DONTWAIT);
+      if (n < 0 && errno != EAGAIN) return false;
+      if (n > 0) LEnvoyes += static_cast<size_t>(n);
+    }
+    int LDrapeaux = 0;
+    if (LEnvoyes < AEnvoi.size()) {
+      pollfd p{AFd, POLLIN | POLLOUT, 0};
+      if (poll(&p, 1, 10000) <= 0) return false;
+      if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      LDrapeaux = MSG_DONTWAIT;
+    }
+    const ssize_t n = recv(AFd, ARetour.data() + LRecus, ARetour.size() - LRecus, LDrapeaux);
+    if (n == 0 || (n < 0 && errno != EAGAIN)) return false;
+    if (n > 0) LRecus += static_cast<size_t>(n);
   }
-  return true;
+  return LEnvoyes == AEnvoi.size();
 }
 
 void BM_EchoNuTcpCharge(benchmark::State& AEtat) {
@@ -436,10 +453,7 @@ void BM_EchoNuTcpCharge(benchmark::State& AEtat) {
     std::string LEnvoi = ChaineVersUtf8(TexteDe(LTaille)), LRetour(LTaille, '\0');
     Mesurer(
         AEtat, "echo nu tcp " + std::to_string(LTaille), LPid,
-        [&](int32_t) {
-          return Tout(s, LEnvoi.data(), LTaille, false) && Tout(s, LRetour.data(), LTaille, true) && LRetour == LEnvoi;
-        },
-        AppelsComptesPour(LTaille));
+        [&](int32_t) { return Echanger(s, LEnvoi, LRetour) && LRetour == LEnvoi; }, AppelsComptesPour(LTaille));
   } else {
     AEtat.SkipWithError("la connexion à l'écho n'a pas abouti");
     if (LPid > 0) kill(LPid, SIGTERM);  // it would wait for the connection forever
