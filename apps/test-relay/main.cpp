@@ -105,8 +105,17 @@ int main(int argc, char** argv) {
     LAttente->OublierDescripteur(LSignal);
     close(LSignal);
   });
-  // SIGUSR1 drops every connection; the others stop.
+  // SIGUSR1 drops every connection; the others stop. The signalfd is read when
+  // the wait's last sleep found it readable (or cannot tell), and otherwise at
+  // every fourth question between two sleeps: a sleep that a connection ended
+  // costs no read, and turns that do not sleep still see the signals.
+  int LQuestionsSansLecture = 0;
   auto LSignauxRecus = [&] {
+    const TypeEtatDescripteur e = LAttente->EtatDescripteur(LSignal);
+    if (e == TypeEtatDescripteur::edCalme) LQuestionsSansLecture = 0;  // as good as a read that found nothing
+    if (e == TypeEtatDescripteur::edCalme || (e == TypeEtatDescripteur::edSansSommeil && ++LQuestionsSansLecture < 4))
+      return GArret.load() || GCoupure.load();
+    LQuestionsSansLecture = 0;
     signalfd_siginfo i;
     while (read(LSignal, &i, sizeof i) == static_cast<ssize_t>(sizeof i))
       (i.ssi_signo == SIGUSR1 ? GCoupure : GArret) = true;
