@@ -3,7 +3,10 @@
 // fills before the insertions are measured leave the allocator holding the
 // tables' memory, as in a running program: otherwise the first touch of fresh
 // pages (tens of microseconds a page on a loaded virtual machine) decides who
-// wins, not the table.
+// wins, not the table. Insertions also run at 98,304 keys, the most a table of
+// 2^17 slots holds at our three-quarter load before it doubles: at 100,000
+// ours doubles once more to 2^18 slots, while Abseil's tables, full to seven
+// eighths, still fit 2^17; the two sizes side by side show that step.
 #include <benchmark/benchmark.h>
 
 #include <absl/container/flat_hash_map.h>
@@ -104,9 +107,9 @@ void Echec(benchmark::State& AEtat) {
 }
 
 #define ORVIK_TAILLES Arg(1000)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMicrosecond)
-BENCHMARK(Insertion<TNotre>)->ORVIK_TAILLES;
-BENCHMARK(Insertion<TStd>)->ORVIK_TAILLES;
-BENCHMARK(Insertion<TAbsl>)->ORVIK_TAILLES;
+BENCHMARK(Insertion<TNotre>)->ORVIK_TAILLES->Arg(98304);
+BENCHMARK(Insertion<TStd>)->ORVIK_TAILLES->Arg(98304);
+BENCHMARK(Insertion<TAbsl>)->ORVIK_TAILLES->Arg(98304);
 BENCHMARK(Succes<TNotre>)->ORVIK_TAILLES;
 BENCHMARK(Succes<TStd>)->ORVIK_TAILLES;
 BENCHMARK(Succes<TAbsl>)->ORVIK_TAILLES;
