@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
   });
   // SIGUSR1 drops every connection; the others stop. The signalfd is read when
   // the wait's last sleep found it readable (or cannot tell), and otherwise at
-  // every fourth question between two sleeps: a sleep that a connection ended
-  // costs no read, and turns that do not sleep still see the signals.
+  // every fourth question between two sleeps: a sleep that a connection's
+  // traffic ended costs no read, and turns that never sleep still see signals.
   int LQuestionsSansLecture = 0;
   auto LSignauxRecus = [&] {
     const TypeEtatDescripteur e = LAttente->EtatDescripteur(LSignal);
