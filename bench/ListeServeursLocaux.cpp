@@ -8,8 +8,13 @@
 // no measure pays for writing it. A second peer does our work with bare
 // libxml2 and the lock alone: the lock taken (blocking) for a parse, then again
 // for a parse, the entry's removal and the same durable write, so that its
-// ratio leaves out what waiting for the other process costs both. The ratios
-// of ours to each peer are printed at the end.
+// ratio leaves out what waiting for the other process costs both. Each measure
+// of the three starts after an untimed pause of 0 to 2.2 ms drawn at random
+// (the same draws for each): the other process, blocked on the lock while a
+// measure held it, takes it the moment the measure lets go, and without the
+// pause every measure would begin by waiting for the end of a hold just begun,
+// near the worst case at every turn, instead of at any point of its period. The
+// ratios of ours to each peer are printed at the end.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <libxml/parser.h>
@@ -19,11 +24,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <random>
+#include <thread>
 
 #include "../tests/support/InformationApplicationEssai.h"
 #include "Ratios.h"
@@ -105,6 +113,17 @@ struct TEnvironnement {
   }
 };
 
+// The untimed pause before a measure: 0 to 2.2 ms (the other process's period
+// with its overheads), from a generator seeded alike for each benchmark.
+class TPausesAleatoires {
+ public:
+  void Marquer() { std::this_thread::sleep_for(std::chrono::microseconds(FDuree(FGenerateur))); }
+
+ private:
+  std::minstd_rand FGenerateur{20261218};
+  std::uniform_int_distribution<int> FDuree{0, 2200};
+};
+
 // One list (and its competing process) per size, kept for the program.
 TEnvironnement& Environnement(int64_t AEntrees) {
   static std::map<int64_t, std::unique_ptr<TEnvironnement>> LEnvironnements;
@@ -116,12 +135,15 @@ TEnvironnement& Environnement(int64_t AEntrees) {
 void BM_ListeServeurs_LectureEtSuppression(benchmark::State& state) {
   TEnvironnement& e = Environnement(state.range(0));
   const String LRetire = u"Relais" + Utf8VersChaine(std::to_string(state.range(0) / 2));
+  TPausesAleatoires LPauses;
+  LPauses.Marquer();  // before the loop: not timed
   for (auto _ : state) {
     TypeInfosServeurs r = e.Liste->GetInfosServeursAdministres();
     benchmark::DoNotOptimize(r);
     if (!e.Liste->SupprimerServeur(LRetire)) state.SkipWithError("no write");
     state.PauseTiming();
     e.Restaurer();
+    LPauses.Marquer();
     state.ResumeTiming();
   }
 }
@@ -134,6 +156,8 @@ void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
   const std::string LDossier = std::filesystem::path(f).parent_path().string();
   // The durable steps of the list's own write: the temporary file reaches the
   // disk before it replaces the list, and the rename before the call returns.
+  TPausesAleatoires LPauses;
+  LPauses.Marquer();  // before the loop: not timed
   for (auto _ : state) {
     xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
     benchmark::DoNotOptimize(d);
@@ -142,6 +166,9 @@ void BM_Libxml2_LectureEtRenommage(benchmark::State& state) {
     Synchroniser(t, 0);
     std::rename(t.c_str(), f.c_str());
     Synchroniser(LDossier, O_DIRECTORY);
+    state.PauseTiming();
+    LPauses.Marquer();
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_Libxml2_LectureEtRenommage)->ORVIK_TAILLES_LISTE;
@@ -161,6 +188,8 @@ void BM_Libxml2Verrou_LectureEtSuppression(benchmark::State& state) {
   const std::string LDossier = std::filesystem::path(f).parent_path().string();
   const std::string LRetire = "Relais" + std::to_string(state.range(0) / 2);
   bool LRetiree = true;
+  TPausesAleatoires LPauses;
+  LPauses.Marquer();  // before the loop: not timed
   for (auto _ : state) {
     SousVerrou(LVerrou, [&] {
       xmlDocPtr d = xmlReadFile(f.c_str(), nullptr, XML_PARSE_NONET);
@@ -194,6 +223,7 @@ void BM_Libxml2Verrou_LectureEtSuppression(benchmark::State& state) {
     });
     state.PauseTiming();
     e.Restaurer();
+    LPauses.Marquer();
     state.ResumeTiming();
   }
   if (!LRetiree) state.SkipWithError("no entry removed");
